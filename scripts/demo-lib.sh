@@ -1,0 +1,75 @@
+# Helpers for the showcase scenes in scripts/demo.d. Sourced by scripts/demo.
+
+demo_pids=()
+
+# Uses the caller's DISPLAY, or starts a private headless server and an
+# openbox on it.
+demo_start_display() {
+  if [[ -n "${DISPLAY:-}" ]]; then
+    demo_headless=0
+    return
+  fi
+  demo_headless=1
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  demo_pids+=($!)
+  local number
+  read -r number <"$fifo"
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+  echo "Headless X server on $DISPLAY"
+}
+
+# Runs a program in the background with its output shown; its pid is left
+# in demo_last_pid. Scenes run in subshells: each stops what it spawned
+# (demo_stop) before it ends.
+demo_spawn() {
+  "$@" &
+  demo_last_pid=$!
+}
+
+# Waits until a top-level window whose WM_NAME or class contains $1, or
+# any new window when $1 is empty, is mapped; prints its id.
+demo_wait_window() {
+  local pattern=$1 tries=0 id
+  while ((tries < 100)); do
+    id=$(xdotool search --onlyvisible --name "${pattern:-.}" 2>/dev/null | head -n 1 || true)
+    if [[ -n "$id" ]]; then
+      echo "$id"
+      return 0
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+  return 1
+}
+
+# Saves a PNG of the window $2 (or the root window) as $VEXAL_SHOTS/$1.png.
+demo_shot() {
+  local name=$1 window=${2:-}
+  local path=$VEXAL_SHOTS/$name.png
+  if [[ "$demo_headless" == 1 ]]; then
+    "$VEXAL_BIN/xshot" "$path" $window
+    echo "Screenshot: $path"
+  fi
+}
+
+# Stops what the scenes left running.
+demo_stop() {
+  local pid
+  for pid in "$@"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
+demo_cleanup() {
+  local pid
+  for ((i = ${#demo_pids[@]} - 1; i >= 0; i--)); do
+    pid=${demo_pids[i]}
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}

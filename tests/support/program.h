@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+#include "environment.h"
+
+namespace bench {
+
+using namespace std::chrono_literals;
+
+// A program under test, started with exactly the given environment.
+// Standard output and standard error are captured apart, line by line, as
+// they arrive. The destructor kills what is still running.
+class Program {
+public:
+    struct Options {
+        std::vector<std::string> arguments;   // after argv[0]
+        std::string working_directory;        // empty: the test's
+        // Run inside its own PID namespace (unshare --pid --fork
+        // --mount-proc) so that pkill and friends only see its processes.
+        bool own_pid_namespace = false;
+    };
+
+    Program(const std::string& path, const Environment& environment);
+    Program(const std::string& path, const Environment& environment, Options options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t pid() const { return FPid; }
+
+    // Waits until standard output holds a line equal to `line` (after the
+    // lines already matched by earlier waits); true when it came in time.
+    bool wait_for_line(std::string_view line, std::chrono::milliseconds timeout = 10s);
+    // Same for a line that starts with `prefix`; returns the whole line.
+    std::optional<std::string> wait_for_line_starting(std::string_view prefix,
+                                                      std::chrono::milliseconds timeout = 10s);
+    // Waits for the process to end; its exit code, or 128 + signal number
+    // when a signal ended it; nullopt on time-out. Also waits until both
+    // streams are read to their end.
+    std::optional<int> wait_exit(std::chrono::milliseconds timeout = 10s);
+    bool running();
+
+    // Every line seen so far, without line feeds.
+    std::vector<std::string> stdout_lines() const;
+    std::vector<std::string> stderr_lines() const;
+    // Every byte seen so far.
+    std::string stdout_text() const;
+    std::string stderr_text() const;
+
+    // Sends the signal to the process (not to a window's owner).
+    void signal(int number);
+    void kill();   // SIGKILL and reap
+
+private:
+    // implementation detail, free to change
+    struct Capture;
+    pid_t FPid = -1;
+    std::optional<int> FExit;
+    std::unique_ptr<Capture> FCapture;
+};
+
+// Runs a command to its end; returns exit code and captured output.
+struct RunResult {
+    int exit_code;
+    std::string out;
+    std::string err;
+};
+RunResult run(const std::string& path, const std::vector<std::string>& arguments,
+              const Environment& environment, std::chrono::milliseconds timeout = 30s);
+
+}  // namespace bench
