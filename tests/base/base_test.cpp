@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "bench.h"
+#include "narrow.h"
+#include "output.h"
+
+namespace {
+
+struct UnhandledCase {
+    const char* kind;
+    const char* second_line;
+};
+
+class UnhandledReport : public ::testing::TestWithParam<UnhandledCase> {};
+
+TEST_P(UnhandledReport, GoesToStandardErrorWithExitCode217) {
+    bench::RunResult result = bench::run(bench::program_path("unhandled_raiser"),
+                                         {GetParam().kind}, bench::Environment::minimal());
+    EXPECT_EQ(result.exit_code, 217);
+    EXPECT_EQ(result.out, "before\n");
+
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = result.err.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(result.err.substr(start, end - start));
+    ASSERT_GE(lines.size(), 3u) << result.err;
+    EXPECT_TRUE(testing::Matches(testing::MatchesRegex(
+        "An unhandled exception occurred at \\$[0-9A-F]{16}:"))(lines[0]))
+        << lines[0];
+    EXPECT_EQ(lines[1], GetParam().second_line);
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(result.err.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnhandledReport,
+    ::testing::Values(UnhandledCase{"exception", "Exception: Something went wrong"},
+                      UnhandledCase{"range", "ERangeError: Range check error"},
+                      UnhandledCase{"io", "EInOutError: File not found"},
+                      UnhandledCase{"memory", "EOutOfMemory: Out of memory"},
+                      UnhandledCase{"std", "std::runtime_error: plain C++ error"}),
+    [](const ::testing::TestParamInfo<UnhandledCase>& info) { return info.param.kind; });
+
+TEST(UnhandledReport, ANormalEndKeepsTheBodysExitCode) {
+    bench::RunResult result = bench::run(bench::program_path("unhandled_raiser"), {"none"},
+                                         bench::Environment::minimal());
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(Narrowing, AcceptsTheWholeRangeAndRaisesOutsideIt) {
+    EXPECT_EQ(narrow::to_int16(-32768), -32768);
+    EXPECT_EQ(narrow::to_int16(32767), 32767);
+    EXPECT_THROW(narrow::to_int16(32768), ERangeError);
+    EXPECT_THROW(narrow::to_int16(-32769), ERangeError);
+
+    EXPECT_EQ(narrow::to_uint16(0), 0);
+    EXPECT_EQ(narrow::to_uint16(65535), 65535);
+    EXPECT_THROW(narrow::to_uint16(65536), ERangeError);
+    EXPECT_THROW(narrow::to_uint16(-1), ERangeError);
+
+    EXPECT_EQ(narrow::to_text_length(254), 254);
+    EXPECT_THROW(narrow::to_text_length(255), ERangeError);
+
+    try {
+        narrow::to_int16(1 << 20);
+        ADD_FAILURE() << "no range error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Range check error");
+    }
+}
+
+TEST(LineWriter, WritesFormattedLinesWhole) {
+    char path[] = "/tmp/line-writer-XXXXXX";
+    int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    int saved = dup(STDOUT_FILENO);
+    dup2(file, STDOUT_FILENO);
+    write_line("plain");
+    write_linef("Dragging button %d: %s", 3, "x");
+    write_linef("%s", std::string(100000, 'a').c_str());
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+
+    std::string text(200000, '\0');
+    ssize_t size = pread(file, text.data(), text.size(), 0);
+    close(file);
+    unlink(path);
+    ASSERT_GT(size, 0);
+    text.resize(static_cast<std::size_t>(size));
+    EXPECT_EQ(text, "plain\nDragging button 3: x\n" + std::string(100000, 'a') + "\n");
+}
+
+}  // namespace
