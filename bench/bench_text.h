@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sample_text.h"
+
+// One text in both of its forms, the inputs of the two directions of
+// conversion.
+struct TBenchText {
+    std::string label;                 // "cyrillic/64KiB"
+    std::string utf8;
+    std::vector<uint32_t> code_points; // as iconv decodes the UTF-8
+};
+
+TBenchText make_bench_text(TTextKind AKind, std::size_t ABytes);
+
+// Comparing speeds only means something when both sides do the same work:
+// string4 and iconv must agree on the code points and on the way back.
+// Returns an empty string when they do, else what differs.
+std::string disagreement(const TBenchText& AText);
