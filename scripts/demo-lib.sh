@@ -26,8 +26,14 @@ demo_start_display() {
 # in demo_last_pid. Scenes run in subshells: each stops what it spawned
 # (demo_stop) before it ends.
 demo_spawn() {
+  demo_windows_before=$(demo_top_level_windows)
   "$@" &
   demo_last_pid=$!
+}
+
+# Ids of the visible children of the root window, the root included.
+demo_top_level_windows() {
+  xdotool search --onlyvisible --maxdepth 1 --name "" 2>/dev/null || true
 }
 
 # Waits until a top-level window whose WM_NAME or class contains $1, or
@@ -35,9 +41,30 @@ demo_spawn() {
 demo_wait_window() {
   local pattern=$1 tries=0 id
   while ((tries < 100)); do
-    id=$(xdotool search --onlyvisible --name "${pattern:-.}" 2>/dev/null | head -n 1 || true)
+    if [[ -n "$pattern" ]]; then
+      id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    else
+      # Windows without a name only show up in a search for the empty
+      # name, which also finds the root and what was there before.
+      id=$(demo_top_level_windows | grep -vxF -f <(printf '%s\n' ${demo_windows_before:-}) |
+        tail -n 1 || true)
+    fi
     if [[ -n "$id" ]]; then
       echo "$id"
+      return 0
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until the file $1 holds $3 (default 1) lines equal to $2.
+demo_wait_output() {
+  local file=$1 line=$2 count=${3:-1} tries=0 seen
+  while ((tries < 100)); do
+    seen=$(grep -cxF -- "$line" "$file" 2>/dev/null) || true
+    if ((${seen:-0} >= count)); then
       return 0
     fi
     tries=$((tries + 1))
