@@ -1,0 +1,149 @@
+// The event loop of the button table and the drag rule it applies.
+#include <algorithm>
+#include <cstdint>
+
+#include "c_owned.h"
+#include "output.h"
+#include "xcb_sliders.h"
+
+namespace xcb_sliders {
+
+namespace {
+
+constexpr uint8_t END_KEY = 9;
+
+// Slot of the first used button whose window is `window`, or -1.
+int32_t slot_of(xcb_window_t window) {
+    for (int32_t i = 0; i < button_heap_counter; ++i)
+        if (button_heap[i].id == window)
+            return i;
+    return -1;
+}
+
+int32_t dragged_slot_of(xcb_window_t window) {
+    for (int32_t i = 0; i < button_heap_counter; ++i)
+        if (button_heap[i].id == window && button_heap[i].drag_state == 1)
+            return i;
+    return -1;
+}
+
+// A press on a button's top or left border lies left of or above its
+// inside and reports a negative position, which the offset cannot hold:
+// such a press grabs the button at its top-left inner corner.
+uint32_t offset_from(int16_t event_coordinate) {
+    return static_cast<uint32_t>(std::max<int16_t>(event_coordinate, 0));
+}
+
+void press_step(const xcb_button_press_event_t& event) {
+    const int32_t i = slot_of(event.event);
+    if (i < 0)
+        return;
+    button_heap[i].offset = {offset_from(event.event_x), offset_from(event.event_y)};
+    button_heap[i].drag_state = 1;
+}
+
+void release_step(const xcb_button_release_event_t& event) {
+    const int32_t i = slot_of(event.event);
+    if (i >= 0)
+        button_heap[i].drag_state = 0;
+}
+
+bool moves_x(enum obj_type kind) { return kind != DRAGGABLE_Y; }
+bool moves_y(enum obj_type kind) { return kind != DRAGGABLE_X; }
+
+void move_button(int32_t i, const xcb_motion_notify_event_t& event) {
+    button_t& b = button_heap[i];
+    write_linef("Dragging button %d: origin=(%d, %d), offset=(%d, %d), event_x=%d, event_y=%d", i,
+                static_cast<int>(b.origin.x), static_cast<int>(b.origin.y),
+                static_cast<int>(b.offset.x), static_cast<int>(b.offset.y), event.event_x,
+                event.event_y);
+
+    const int64_t new_x = int64_t{b.origin.x} + event.event_x - int64_t{b.offset.x};
+    const int64_t new_y = int64_t{b.origin.y} + event.event_y - int64_t{b.offset.y};
+    const bool refused = event.event_x < 0 || event.event_y < 0 ||
+                         (moves_x(b.obj_type) && new_x < 0) || (moves_y(b.obj_type) && new_y < 0);
+    if (refused) {
+        write_line("Error: Invalid origin, offset, or event coordinates");
+        return;
+    }
+
+    write_line("IF");
+    switch (b.obj_type) {
+    case DRAGGABLE_X:
+        write_line("DRAGGABLE_X:");
+        break;
+    case DRAGGABLE_Y:
+        write_line("DRAGGABLE_Y:");
+        break;
+    default:
+        write_line("DRAGGABLE:");
+        break;
+    }
+    if (moves_x(b.obj_type))
+        b.origin.x = static_cast<uint32_t>(new_x);
+    if (moves_y(b.obj_type))
+        b.origin.y = static_cast<uint32_t>(new_y);
+
+    const uint32_t values[] = {b.origin.x, b.origin.y};
+    xcb_configure_window(c, b.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    b.click_callback(i);
+}
+
+void motion_step(const xcb_motion_notify_event_t& event) {
+    const int32_t i = dragged_slot_of(event.event);
+    if (i >= 0)
+        move_button(i, event);
+    xcb_flush(c);
+}
+
+void handle_expose(const xcb_expose_event_t& event) {
+    for (int32_t i = 0; i < button_heap_counter; ++i)
+        if (button_heap[i].id == event.window)
+            draw_button(&button_heap[i]);
+    xcb_flush(c);
+}
+
+void handle_configure(const xcb_configure_notify_event_t& event) {
+    if (event.window != win)
+        return;
+    winwidth = event.width;
+    winheight = event.height;
+}
+
+// Handles one event; false when it ends the loop.
+bool dispatch(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7F) {
+    case XCB_KEY_PRESS:
+        return reinterpret_cast<const xcb_key_press_event_t&>(event).detail != END_KEY;
+    case XCB_BUTTON_PRESS:
+        press_step(reinterpret_cast<const xcb_button_press_event_t&>(event));
+        break;
+    case XCB_BUTTON_RELEASE:
+        release_step(reinterpret_cast<const xcb_button_release_event_t&>(event));
+        break;
+    case XCB_MOTION_NOTIFY:
+        motion_step(reinterpret_cast<const xcb_motion_notify_event_t&>(event));
+        break;
+    case XCB_EXPOSE:
+        handle_expose(reinterpret_cast<const xcb_expose_event_t&>(event));
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        handle_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+}  // namespace
+
+void event_loop() {
+    for (;;) {
+        c_owned<xcb_generic_event_t> event(xcb_wait_for_event(c));
+        if (!event || !dispatch(*event))
+            return;
+    }
+}
+
+}  // namespace xcb_sliders
