@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "exceptions.h"
+
+// A program could not be started.
+class EProcess : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EProcess"; }
+};
+
+// The file that running `AName` executes: the file of that name when it
+// exists (relative to the current directory), else the first match in the
+// directories of PATH. The name is never split into words. Raises
+// EProcess "Cannot execute empty command-line" or "Executable not found:
+// "<name>"".
+std::string find_executable(const std::string& AName);
+
+// Starts the program with its name as argv[0] followed by the arguments,
+// inheriting environment, directory and standard streams; does not wait.
+// A child that cannot execute the file ends with status 127. Raises
+// EProcess (see find_executable, and "Failed to Fork process").
+pid_t start_program(const std::string& AName, const std::vector<std::string>& AArguments = {});
+
+// Starts the program as start_program does and waits until it ends;
+// returns its wait status.
+int run_program(const std::string& AName, const std::vector<std::string>& AArguments = {});
+
+// Runs the program with standard input and standard error on /dev/null
+// and standard output into a pipe, which is read to its end so that the
+// program never stalls on it; returns the first `AKeepBytes` bytes of the
+// output once the program has ended. Raises EProcess as run_program does,
+// and "Failed to create pipes".
+std::string run_program_capturing(const std::string& AName,
+                                  const std::vector<std::string>& AArguments,
+                                  std::size_t AKeepBytes);
+
+// Runs "/bin/sh -c <command line>" and waits for it, with SIGINT and
+// SIGQUIT ignored and SIGCHLD blocked meanwhile (the shell gets them back
+// as they were); returns the wait status, 127 when the shell could not be
+// executed. Raises EProcess "Failed to Fork process".
+int run_shell_command(const std::string& ACommandLine);
+
+// Collects the child if it has ended, without waiting; true when it has.
+bool reap_if_ended(pid_t APid);

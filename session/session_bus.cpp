@@ -1,0 +1,142 @@
+#include "session_manager.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "inifile.h"
+#include "output.h"
+
+namespace {
+
+struct TMessageRelease {
+    void operator()(DBusMessage* AMessage) const { dbus_message_unref(AMessage); }
+};
+using TMessage = std::unique_ptr<DBusMessage, TMessageRelease>;
+
+class TBusError {
+public:
+    TBusError() { dbus_error_init(&FError); }
+    ~TBusError() {
+        if (IsSet())
+            dbus_error_free(&FError);
+    }
+    TBusError(const TBusError&) = delete;
+    TBusError& operator=(const TBusError&) = delete;
+
+    DBusError* Get() { return &FError; }
+    bool IsSet() const { return dbus_error_is_set(&FError); }
+    const char* Message() const { return FError.message ? FError.message : ""; }
+
+private:
+    DBusError FError;
+};
+
+[[noreturn]] void exit_on_bus_error(const char* AWhat, TBusError& AError) {
+    write_line(std::string(AWhat) + AError.Message());
+    dbus_error_free(AError.Get());
+    std::exit(1);
+}
+
+bool is_call_of(DBusMessage* AMessage, const char* AMember) {
+    return dbus_message_is_method_call(AMessage, kSessionServiceName, AMember);
+}
+
+TMessage checked(DBusMessage* AMessage) {
+    if (!AMessage)
+        throw std::bad_alloc();
+    return TMessage(AMessage);
+}
+
+TMessage empty_reply_to(DBusMessage* ACall) {
+    return checked(dbus_message_new_method_return(ACall));
+}
+
+TMessage invalid_arguments_reply_to(DBusMessage* ACall, const char* AWhy) {
+    return checked(dbus_message_new_error(ACall, DBUS_ERROR_INVALID_ARGS, AWhy));
+}
+
+// Reads the next argument when it is a string; the text belongs to the
+// message, so it is copied.
+bool take_string(DBusMessageIter& AIterator, std::string& AText) {
+    if (dbus_message_iter_get_arg_type(&AIterator) != DBUS_TYPE_STRING)
+        return false;
+    const char* text = nullptr;
+    dbus_message_iter_get_basic(&AIterator, &text);
+    AText = text;
+    return true;
+}
+
+bool read_key_and_value(DBusMessage* AMessage, std::string& AKey, std::string& AValue) {
+    DBusMessageIter arguments;
+    return dbus_message_iter_init(AMessage, &arguments) && take_string(arguments, AKey) &&
+           dbus_message_iter_next(&arguments) && take_string(arguments, AValue);
+}
+
+}  // namespace
+
+void TSessionManager::InitDBus() {
+    TBusError error;
+    FBusConnection = dbus_bus_get(DBUS_BUS_SESSION, error.Get());
+    if (error.IsSet())
+        exit_on_bus_error("Error: Failed to connect to D-Bus: ", error);
+    // Whether the name is ours now or only queued, the service goes on.
+    dbus_bus_request_name(FBusConnection, kSessionServiceName, DBUS_NAME_FLAG_REPLACE_EXISTING,
+                          error.Get());
+    if (error.IsSet())
+        exit_on_bus_error("Error: Failed to register D-Bus name: ", error);
+}
+
+void TSessionManager::HandleDBusMessages() {
+    dbus_connection_read_write(FBusConnection, 0);
+    while (TMessage message {dbus_connection_pop_message(FBusConnection)}) {
+        if (!HandleDBusMessage(message.get())) {
+            message.reset();
+            std::exit(0);
+        }
+    }
+}
+
+bool TSessionManager::HandleDBusMessage(DBusMessage* AMessage) {
+    if (is_call_of(AMessage, "Restart")) {
+        EndSession();
+        StartWindowManager();
+        Reply(empty_reply_to(AMessage).get());
+    } else if (is_call_of(AMessage, "Shutdown")) {
+        EndSession();
+        Reply(empty_reply_to(AMessage).get());
+        return false;
+    } else if (is_call_of(AMessage, "SetConfig")) {
+        HandleSetConfigCall(AMessage);
+    }
+    return true;
+}
+
+void TSessionManager::HandleSetConfigCall(DBusMessage* AMessage) {
+    std::string key;
+    std::string value;
+    if (!read_key_and_value(AMessage, key, value)) {
+        Reply(invalid_arguments_reply_to(AMessage, "SetConfig takes a key and a value, both strings").get());
+        return;
+    }
+    // Any client of the bus may call: a setting that would smuggle in
+    // lines of its own (a startup program, say) is refused.
+    if (const char* refusal = ini_setting_refusal(key, value)) {
+        Reply(invalid_arguments_reply_to(AMessage, refusal).get());
+        return;
+    }
+    SetConfig(key, value);
+    Reply(empty_reply_to(AMessage).get());
+}
+
+void TSessionManager::Reply(DBusMessage* AReply) {
+    dbus_connection_send(FBusConnection, AReply, nullptr);
+    // Out at once: the caller may be waiting, and after Shutdown there is
+    // no later pass to write it.
+    dbus_connection_flush(FBusConnection);
+}
+
+void TSessionManager::SetConfig(const std::string& AKey, const std::string& AValue) {
+    TIniFile config = TIniFile::Load(FConfigFile);
+    config.WriteString("Session", AKey, AValue);
+    config.SaveTo(FConfigFile);
+}
