@@ -1,0 +1,136 @@
+// inkpane as a process: its traced start, the letters in the server font
+// and the square against the same requests drawn into a pixmap, its
+// redraws, and every way it ends.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "xcbwin_helpers.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+const Lines kStartLines = {"Connecting to X server...",
+                           "Connected to X server",
+                           "Getting screen...",
+                           "Screen obtained",
+                           "Creating window...",
+                           "Window created",
+                           "Mapping window...",
+                           "Window mapped",
+                           "Creating graphics context...",
+                           "Foreground color (black): 0",
+                           "Background color (white): 16777215",
+                           "Creating GC with foreground=0 and background=16777215",
+                           "Graphics context created",
+                           "Loading font...",
+                           "Font \"9x15\" loaded successfully",
+                           "Setting font in graphics context...",
+                           "Font set in graphics context successfully",
+                           "Entering event loop..."};
+
+const Lines kDrawLines = {"Expose event received, drawing letter \"A\"",
+                          "Rectangle drawn at (350, 250)", "Text and rectangle drawn"};
+
+Lines joined(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class Inkpane : public ::testing::Test {
+protected:
+    xcb_window_t start() {
+        FProgram = std::make_unique<bench::Program>(bench::program_path("inkpane"),
+                                                    bench::Environment::for_display(FServer));
+        xcb_window_t window = FClient.wait_for_window_of(FProgram->pid());
+        EXPECT_TRUE(probes_test::wait_for_lines(*FProgram, kStartLines));
+        EXPECT_TRUE(probes_test::wait_for_lines(*FProgram, kDrawLines));
+        return window;
+    }
+
+    bench::Image expected_picture() {
+        bench::ReferenceDrawing reference(FClient, kWidth, kHeight, 0x000000, 0xFFFFFF, "9x15");
+        reference.poly_text_8(10, 20, "A");
+        reference.poly_text_8(50, 50, "A");
+        reference.poly_text_8(200, 100, "A");
+        reference.fill_rectangle(350, 250, 100, 100);
+        return reference.image();
+    }
+
+    int differences_from_expected(xcb_window_t window) {
+        return FClient.get_image(window, 0, 0, kWidth, kHeight).differences(expected_picture());
+    }
+
+    bench::XServer FServer;
+    bench::XClient FClient{FServer};
+    std::unique_ptr<bench::Program> FProgram;
+};
+
+TEST_F(Inkpane, TracesItsStartDrawsInTheServerFontAndEndsOnAnyKey) {
+    FClient.warm_up();
+    xcb_window_t window = start();
+    EXPECT_EQ(FProgram->stdout_lines(), joined({kStartLines, kDrawLines}));
+
+    bench::Geometry geometry = FClient.geometry(window);
+    EXPECT_EQ(geometry.width, kWidth);
+    EXPECT_EQ(geometry.height, kHeight);
+    EXPECT_EQ(geometry.border, 1);
+    EXPECT_EQ(differences_from_expected(window), 0);
+
+    FClient.move_pointer(window, 400, 50);
+    FClient.key(24);
+    EXPECT_EQ(FProgram->wait_exit(), 0);
+    EXPECT_EQ(FProgram->stdout_lines(),
+              joined({kStartLines, kDrawLines,
+                      {"Key press detected, exiting", "Cleaning up...", "Cleanup complete"}}));
+    EXPECT_EQ(FProgram->stderr_text(), "");
+}
+
+TEST_F(Inkpane, RedrawsEverythingOnEachExposeAndCleansUpWhenItsConnectionEnds) {
+    xcb_window_t window = start();
+    xcb_clear_area(FClient.connection(), 0, window, 0, 0, 0, 0);
+    FClient.sync();
+    ASSERT_EQ(FClient.get_image(window, 0, 0, kWidth, kHeight).count(0xFFFFFF), kWidth * kHeight);
+
+    probes_test::send_expose(FClient, window);
+    probes_test::send_expose(FClient, window);
+    ASSERT_TRUE(probes_test::wait_for_lines(*FProgram, joined({kDrawLines, kDrawLines})));
+    EXPECT_EQ(differences_from_expected(window), 0);
+
+    FClient.kill_client(window);
+    EXPECT_EQ(FProgram->wait_exit(), 0);
+    EXPECT_EQ(FProgram->stdout_lines(), joined({kStartLines, kDrawLines, kDrawLines, kDrawLines,
+                                                {"Cleaning up...", "Cleanup complete"}}));
+    EXPECT_EQ(FProgram->stderr_text(), "");
+}
+
+TEST(InkpaneWithoutItsFont, StopsAfterLoadingFails) {
+    bench::FontPathWithout fonts("9x15");
+    bench::XServer::Options options;
+    options.font_path = fonts.path();
+    bench::XServer server(options);
+    bench::RunResult result = bench::run(bench::program_path("inkpane"), {},
+                                         bench::Environment::for_display(server));
+    EXPECT_EQ(result.exit_code, 1);
+    Lines expected(kStartLines.begin(), kStartLines.begin() + 14);
+    expected.push_back("Error: Unable to load font \"9x15\"");
+    EXPECT_EQ(probes_test::split_lines(result.out), expected);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(InkpaneWithoutServer, SaysItCannotConnect) {
+    bench::RunResult result = bench::run(bench::program_path("inkpane"), {},
+                                         bench::Environment::minimal());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "Connecting to X server...\nError: Unable to connect to X server\n");
+    EXPECT_EQ(result.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// sketchpad as a process: its narration, its red square on white, what an
+// exposure does and does not do, and the ways it ends.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "xcbwin_helpers.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr char kFlushLine[] = "Flushing the connection...";
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The sixteen lines of a start on a 1024 x 768, 24-bit screen.
+Lines start_lines(const std::string& gc_line) {
+    return {"Screen Information",
+            "Width: 1024",
+            "Height: 768",
+            "Creating graphics context: Color=00FFFFFF",
+            gc_line,
+            "Clearing the window with white color...",
+            "Changing foreground color to: 00FFFFFF",
+            "Drawing rectangle: X=0, Y=0, Width=400, Height=300",
+            kFlushLine,
+            "Changing foreground color to: 00000000",
+            kFlushLine,
+            "Setting color: R=255, G=0, B=0, Color=00FF0000",
+            "Changing foreground color to: 00FF0000",
+            "Drawing rectangle: X=50, Y=50, Width=100, Height=100",
+            kFlushLine,
+            kFlushLine};
+}
+
+class Sketchpad : public ::testing::Test {
+protected:
+    // Starts sketchpad and waits until Run has begun; returns its window.
+    xcb_window_t start() {
+        FProgram = std::make_unique<bench::Program>(bench::program_path("sketchpad"),
+                                                    bench::Environment::for_display(FServer));
+        xcb_window_t window = FClient.wait_for_window_of(FProgram->pid());
+        EXPECT_TRUE(FProgram->wait_for_line("Drawing rectangle: X=50, Y=50, Width=100, Height=100"));
+        EXPECT_TRUE(probes_test::wait_for_lines(*FProgram, {kFlushLine, kFlushLine}));
+        return window;
+    }
+
+    std::string gc_line() const {
+        Lines lines = FProgram->stdout_lines();
+        return lines.size() > 4 ? lines[4] : "";
+    }
+
+    bench::XServer FServer;
+    bench::XClient FClient{FServer};
+    std::unique_ptr<bench::Program> FProgram;
+};
+
+TEST_F(Sketchpad, NarratesItsStartDrawsARedSquareAndEndsOnAKey) {
+    FClient.warm_up();
+    xcb_window_t window = start();
+    EXPECT_EQ(FProgram->stdout_lines(), start_lines(gc_line()));
+    EXPECT_TRUE(gc_line().starts_with("Graphics context created: ")) << gc_line();
+
+    bench::Image image = FClient.get_image(window, 0, 0, 400, 300);
+    EXPECT_EQ(image.count(kRed), 100 * 100);
+    EXPECT_EQ(image.pixel(50, 50), kRed);
+    EXPECT_EQ(image.pixel(149, 149), kRed);
+    EXPECT_EQ(image.count(kWhite), 400 * 300 - 100 * 100);
+
+    // Nothing is redrawn: the uncovered quarter of the square turns white.
+    probes_test::cover_and_uncover(FClient, window, 100, 100, 100, 100);
+    ASSERT_TRUE(FProgram->wait_for_line(kFlushLine));
+    image = FClient.get_image(window, 0, 0, 400, 300);
+    EXPECT_EQ(image.count(kRed), 100 * 100 - 50 * 50);
+    EXPECT_EQ(image.pixel(120, 120), kWhite);
+    EXPECT_EQ(image.pixel(60, 60), kRed);
+
+    FClient.move_pointer(window, 10, 10);
+    FClient.key(38);
+    EXPECT_EQ(FProgram->wait_exit(), 0);
+    Lines after_start = probes_test::lines_from(*FProgram, 16);
+    EXPECT_FALSE(after_start.empty());
+    EXPECT_EQ(after_start, Lines(after_start.size(), kFlushLine));
+    EXPECT_EQ(FProgram->stderr_text(), "");
+}
+
+// The window manager's close request is not its business; every Expose
+// flushes once; the end of its connection ends it without a line.
+TEST_F(Sketchpad, IgnoresTheCloseRequestFlushesPerExposeAndEndsWithItsConnection) {
+    xcb_window_t window = start();
+    FClient.send_delete_window(window);
+    for (int i = 0; i < 3; ++i)
+        probes_test::send_expose(FClient, window);
+    ASSERT_TRUE(probes_test::wait_for_lines(*FProgram, {kFlushLine, kFlushLine, kFlushLine}));
+    EXPECT_TRUE(FProgram->running());
+
+    FClient.kill_client(window);
+    EXPECT_EQ(FProgram->wait_exit(), 0);
+    Lines expected = start_lines(gc_line());
+    expected.insert(expected.end(), 3, kFlushLine);
+    EXPECT_EQ(FProgram->stdout_lines(), expected);
+    EXPECT_EQ(FProgram->stderr_text(), "");
+}
+
+TEST(SketchpadWithoutServer, SaysItCannotOpenTheDisplay) {
+    bench::RunResult result = bench::run(bench::program_path("sketchpad"), {},
+                                         bench::Environment::minimal());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "Cannot open display\n");
+    EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
