@@ -6,10 +6,11 @@ echo "\$ shapeshow"
 demo_spawn "$VEXAL_BIN/shapeshow" >"$log"
 pid=$demo_last_pid
 win=$(demo_wait_window "")
-# Nothing to wait on in its output: a round trip through xdotool's own
-# connection lets the server finish the first drawing before the shot.
+# Its output marks no drawing; the first one follows the mapping that
+# the wait above saw at once, well before xdotool's own round trip ends.
 xdotool getwindowgeometry "$win" >/dev/null
 demo_shot shapeshow "$win"
 demo_stop "$pid"
+echo "(stopped from outside after $(wc -l <"$log") lines of output: Expose is all it saw)"
 cat "$log"
 rm -f "$log"
