@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,9 +10,12 @@ namespace bench {
 
 class XServer;
 class SessionBus;
+class TempDir;
 
 // The environment a program under test starts with. Starts from nothing:
-// only what the test sets is passed on.
+// only what the test sets is passed on. The temporary HOME of minimal() is
+// shared by every copy and removed with the last one; a Program keeps a
+// copy, so the folder lives as long as the program that uses it.
 class Environment {
 public:
     // PATH of this machine, HOME in a fresh temporary folder owned by the
@@ -27,9 +31,12 @@ public:
 
     // "NAME=value" strings for execve.
     std::vector<std::string> entries() const;
+    // The temporary HOME made by minimal(); empty for other environments.
+    const std::string& home_folder() const;
 
 private:
     std::map<std::string, std::string> FVars;
+    std::shared_ptr<TempDir> FHome;
 };
 
 // A temporary folder removed with everything in it when the object dies.
@@ -51,5 +58,7 @@ private:
 
 // Absolute path of a program built in this tree (e.g. "gizmoshow").
 std::string program_path(const std::string& name);
+// Absolute path of one of the bench's own helper programs.
+std::string test_program_path(const std::string& name);
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ public:
         std::string working_directory;        // empty: the test's
         // Run inside its own PID namespace (unshare --pid --fork
         // --mount-proc) so that pkill and friends only see its processes.
+        // A small init of the bench's own runs there as PID 1: it hands
+        // signals on to the program and reaps orphans, so the program
+        // behaves as outside. pid() is still the program's own pid.
         bool own_pid_namespace = false;
     };
 
@@ -57,12 +61,18 @@ public:
 
     // Sends the signal to the process (not to a window's owner).
     void signal(int number);
-    void kill();   // SIGKILL and reap
+    // SIGKILL and reap. The program runs in a process group of its own;
+    // kill() and the destructor end that whole group, so nothing it
+    // started outlives the test unless it left the group.
+    void kill();
 
 private:
     // implementation detail, free to change
     struct Capture;
+    void start(const std::string& path, const Environment& environment, const Options& options);
+    pid_t find_program_in_namespace() const;
     pid_t FPid = -1;
+    pid_t FLauncher = -1;   // our child: the program, or unshare around it
     std::optional<int> FExit;
     std::unique_ptr<Capture> FCapture;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -70,7 +71,8 @@ public:
     // Waits until `window`'s mapped state is `viewable`.
     bool wait_viewable(xcb_window_t window, bool viewable = true,
                        std::chrono::milliseconds timeout = 10s);
-    std::vector<xcb_window_t> children(xcb_window_t window);
+    std::vector<xcb_window_t> children(xcb_window_t window);   // bottom to top
+    xcb_window_t parent(xcb_window_t window);   // XCB_NONE for the root
     Geometry geometry(xcb_window_t window);
     Point absolute_position(xcb_window_t window);   // of its top-left inside corner
     std::string name(xcb_window_t window);           // WM_NAME, empty if none
@@ -89,7 +91,9 @@ public:
     void press(uint8_t button);
     void release(uint8_t button);
     void click(xcb_window_t window, int x, int y, uint8_t button = 1);
-    // Press at `from`, move in `steps` equal steps to `to`, release.
+    // Press at `from`, move in `steps` equal steps to `to`, release. The
+    // points are relative to where `window` was when the drag began, so a
+    // dragged window may move under the pointer.
     void drag(xcb_window_t window, Point from, Point to, int steps = 4, uint8_t button = 1);
     void key(uint8_t keycode);   // press and release
 
@@ -106,8 +110,17 @@ public:
     bool wait_until(Condition condition, std::chrono::milliseconds timeout = 10s);
 
 private:
+    std::vector<uint32_t> client_bases_of(pid_t pid);
+    bool owned_by(xcb_window_t window, const std::vector<uint32_t>& bases) const;
+    void collect_owned(xcb_window_t window, const std::vector<uint32_t>& bases, int depth,
+                       std::vector<xcb_window_t>& found);
+    std::vector<xcb_window_t> top_levels_of(pid_t pid);
+    bool is_viewable(xcb_window_t window);
+    void fake(uint8_t type, uint8_t detail, int root_x, int root_y);
+
     xcb_connection_t* FConnection = nullptr;
     xcb_screen_t* FScreen = nullptr;
+    bool FResourceVersionAsked = false;
 };
 
 template <typename Condition>

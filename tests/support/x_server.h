@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
 namespace bench {
+
+class TempDir;
 
 // A private Xvfb: 24-bit, no TCP, no reset when the last client leaves.
 // The constructor returns once the server accepts connections (-displayfd).
@@ -34,17 +37,23 @@ private:
     pid_t FPid = -1;
 };
 
-// A font folder holding the core fonts of this machine except those whose
-// XLFD or alias name matches `missing_alias` (e.g. "9x15"); the folder is
-// removed with the object.
+// A font folder holding the misc core fonts of this machine without the
+// alias `missing_alias` (e.g. "9x15") and without the files of the face it
+// names, so that OpenFont of the alias fails with BadName; the folder is
+// removed with the object. (The server may still scale another size of the
+// face to the alias's full XLFD.) "fixed", which Xvfb needs to start, is
+// also built into the server.
 class FontPathWithout {
 public:
     explicit FontPathWithout(const std::string& missing_alias);
     ~FontPathWithout();
+    FontPathWithout(const FontPathWithout&) = delete;
+    FontPathWithout& operator=(const FontPathWithout&) = delete;
     const std::string& path() const { return FPath; }
 
 private:
     std::string FPath;
+    std::unique_ptr<TempDir> FFolder;
 };
 
 }  // namespace bench

@@ -1,0 +1,154 @@
+#include "program.h"
+
+#include <csignal>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "output_capture.h"
+#include "process.h"
+
+namespace bench {
+
+struct Program::Capture {
+    Environment environment;   // keeps the temporary HOME alive
+    std::unique_ptr<OutputCapture> output;
+};
+
+Program::Program(const std::string& path, const Environment& environment)
+    : Program(path, environment, Options{}) {}
+
+Program::Program(const std::string& path, const Environment& environment, Options options) {
+    start(path, environment, options);
+}
+
+Program::~Program() {
+    kill();
+}
+
+void Program::start(const std::string& path, const Environment& environment,
+                    const Options& options) {
+    SpawnRequest request;
+    request.path = path;
+    request.arguments = options.arguments;
+    if (options.own_pid_namespace) {
+        request.path = "unshare";
+        request.arguments = {"--pid", "--fork", "--mount-proc", "--kill-child"};
+        if (geteuid() != 0)
+            request.arguments.push_back("--map-root-user");
+        request.arguments.push_back("--");
+        request.arguments.push_back(test_program_path("bench_pid_init"));
+        request.arguments.push_back(path);
+        request.arguments.insert(request.arguments.end(), options.arguments.begin(),
+                                 options.arguments.end());
+    }
+    request.environment = environment.entries();
+    request.working_directory = options.working_directory;
+    request.own_process_group = true;
+
+    Pipe out, err;
+    request.stdout_fd = out.write_end();
+    request.stderr_fd = err.write_end();
+    FLauncher = spawn(request);
+    out.close_write();
+    err.close_write();
+    FCapture = std::make_unique<Capture>(
+        Capture{environment, std::make_unique<OutputCapture>(out.release_read(), err.release_read())});
+    FPid = options.own_pid_namespace ? find_program_in_namespace() : FLauncher;
+}
+
+namespace {
+
+pid_t first_child_of(pid_t pid) {
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                           "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
+}
+
+}  // namespace
+
+// unshare forks the namespace's init, which forks the program.
+pid_t Program::find_program_in_namespace() const {
+    pid_t program = -1;
+    poll_until(
+        [&] {
+            pid_t init = first_child_of(FLauncher);
+            program = init > 0 ? first_child_of(init) : -1;
+            return program > 0 || !still_running(FLauncher);
+        },
+        10s);
+    return program > 0 ? program : FLauncher;
+}
+
+bool Program::wait_for_line(std::string_view line, std::chrono::milliseconds timeout) {
+    return FCapture->output
+        ->wait_for(OutputCapture::Out, [&](std::string_view seen) { return seen == line; }, timeout)
+        .has_value();
+}
+
+std::optional<std::string> Program::wait_for_line_starting(std::string_view prefix,
+                                                           std::chrono::milliseconds timeout) {
+    return FCapture->output->wait_for(
+        OutputCapture::Out, [&](std::string_view seen) { return seen.starts_with(prefix); },
+        timeout);
+}
+
+std::optional<int> Program::wait_exit(std::chrono::milliseconds timeout) {
+    if (!FExit) {
+        std::optional<int> status = wait_for_exit(FLauncher, timeout);
+        if (!status)
+            return std::nullopt;
+        FExit = exit_code_of(*status);
+    }
+    // Everything the program wrote is in the pipes now; descendants that
+    // still hold them do not delay the answer.
+    FCapture->output->drain(10s);
+    return FExit;
+}
+
+bool Program::running() {
+    return !FExit && still_running(FLauncher);
+}
+
+std::vector<std::string> Program::stdout_lines() const {
+    return FCapture->output->lines(OutputCapture::Out);
+}
+
+std::vector<std::string> Program::stderr_lines() const {
+    return FCapture->output->lines(OutputCapture::Err);
+}
+
+std::string Program::stdout_text() const {
+    return FCapture->output->text(OutputCapture::Out);
+}
+
+std::string Program::stderr_text() const {
+    return FCapture->output->text(OutputCapture::Err);
+}
+
+void Program::signal(int number) {
+    if (!FExit)
+        ::kill(FPid, number);
+}
+
+void Program::kill() {
+    if (FLauncher <= 0 || FExit)
+        return;
+    ::kill(-FLauncher, SIGKILL);
+    ::kill(FLauncher, SIGKILL);
+    if (std::optional<int> status = wait_for_exit(FLauncher, 10s))
+        FExit = exit_code_of(*status);
+}
+
+RunResult run(const std::string& path, const std::vector<std::string>& arguments,
+              const Environment& environment, std::chrono::milliseconds timeout) {
+    Program program(path, environment, Program::Options{arguments, {}, false});
+    std::optional<int> code = program.wait_exit(timeout);
+    if (!code)
+        throw std::runtime_error(path + " did not end within the time-out");
+    return RunResult{*code, program.stdout_text(), program.stderr_text()};
+}
+
+}  // namespace bench

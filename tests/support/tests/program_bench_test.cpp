@@ -1,0 +1,86 @@
+#include <csignal>
+#include <gtest/gtest.h>
+
+#include "bench.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bench::Program shell(const std::string& script, const bench::Environment& environment,
+                     bool own_pid_namespace = false) {
+    return bench::Program("/bin/sh", environment, {{"-c", script}, {}, own_pid_namespace});
+}
+
+}  // namespace
+
+TEST(ProgramBench, CapturesBothStreamsApartAndTheExitCode) {
+    bench::Program program("/bin/sh", bench::Environment::minimal(),
+                           {{"-c", "echo one; echo err >&2; printf 'two\\nthree'; exit 3"}, {}, false});
+    EXPECT_EQ(program.wait_exit(), 3);
+    EXPECT_EQ(program.stdout_lines(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(program.stderr_lines(), std::vector<std::string>{"err"});
+    EXPECT_EQ(program.stdout_text(), "one\ntwo\nthree");
+    EXPECT_FALSE(program.running());
+}
+
+TEST(ProgramBench, WaitsForLinesInOrder) {
+    bench::Program program("/bin/sh", bench::Environment::minimal(),
+                           {{"-c", "echo a; echo b; echo a; echo c; exec sleep 30"}, {}, false});
+    EXPECT_TRUE(program.wait_for_line("a"));
+    EXPECT_TRUE(program.wait_for_line("a"));   // the second one
+    EXPECT_FALSE(program.wait_for_line("b", 200ms));   // already passed
+    EXPECT_EQ(program.wait_for_line_starting(""), "c");
+    EXPECT_TRUE(program.running());
+}
+
+TEST(ProgramBench, PassesExactlyTheEnvironmentItIsGiven) {
+    bench::Environment environment = bench::Environment::minimal();
+    environment.set("VEXAL_PROBE", "x y").unset("PATH");
+    EXPECT_FALSE(environment.home_folder().empty());
+    bench::RunResult result = bench::run("/usr/bin/env", {}, environment);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "HOME=" + environment.home_folder() + "\nVEXAL_PROBE=x y\n");
+}
+
+TEST(ProgramBench, SignalsAndKillsEndItWithTheirNumbers) {
+    bench::Program waiting("/bin/sleep", bench::Environment::minimal(), {{"30"}, {}, false});
+    waiting.signal(SIGTERM);
+    EXPECT_EQ(waiting.wait_exit(), 128 + SIGTERM);
+
+    bench::Program killed("/bin/sleep", bench::Environment::minimal(), {{"30"}, {}, false});
+    EXPECT_EQ(killed.wait_exit(100ms), std::nullopt);
+    killed.kill();
+    EXPECT_EQ(killed.wait_exit(), 128 + SIGKILL);
+}
+
+TEST(ProgramBench, ExitIsSeenWhileAChildStillHoldsTheOutput) {
+    bench::Program program("/bin/sh", bench::Environment::minimal(),
+                           {{"-c", "sleep 30 & echo parent done"}, {}, false});
+    EXPECT_EQ(program.wait_exit(5s), 0);
+    EXPECT_EQ(program.stdout_lines(), std::vector<std::string>{"parent done"});
+}
+
+TEST(ProgramBench, OwnPidNamespaceKeepsPkillInside) {
+    // The bracket keeps the pattern from matching the shell's own command
+    // line.
+    bench::Program outside("/bin/sleep", bench::Environment::minimal(), {{"4242.5"}, {}, false});
+    bench::Program blind = shell("pkill -f 'sle[e]p 4242.5'; echo $?", bench::Environment::minimal(), true);
+    EXPECT_EQ(blind.wait_exit(), 0);
+    EXPECT_EQ(blind.stdout_lines(), std::vector<std::string>{"1"});   // nothing matched
+    EXPECT_TRUE(outside.running());
+
+    bench::Program seeing = shell("n=4242.5; sleep $n & pkill -f \"sle[e]p $n\"; wait $!; echo $?",
+                                  bench::Environment::minimal(), true);
+    EXPECT_EQ(seeing.wait_exit(), 0);
+    EXPECT_EQ(seeing.stdout_lines(), std::vector<std::string>{"143"});   // its own sleep ended
+    EXPECT_TRUE(outside.running());
+}
+
+TEST(ProgramBench, InsideANamespaceSignalsStillReachTheProgram) {
+    bench::Program program = shell("echo started; exec sleep 30", bench::Environment::minimal(), true);
+    ASSERT_TRUE(program.wait_for_line("started"));
+    EXPECT_NE(program.pid(), 1);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait_exit(), 128 + SIGTERM);
+}

@@ -1,0 +1,85 @@
+#include "x_server.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "environment.h"
+#include "process.h"
+
+namespace bench {
+
+namespace {
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+}  // namespace
+
+XServer::XServer() : XServer(Options{}) {}
+
+XServer::XServer(Options options) {
+    // Xvfb's own messages go to a log that a failed start reports.
+    TempDir log_folder;
+    std::string log = log_folder.path() + "/Xvfb.log";
+    int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+
+    Pipe display_number;
+    SpawnRequest request;
+    request.path = "Xvfb";
+    request.arguments = {"-displayfd", "3",
+                         "-screen", "0",
+                         std::to_string(options.width) + "x" + std::to_string(options.height) + "x24",
+                         "-nolisten", "tcp",
+                         "-noreset"};
+    if (!options.font_path.empty()) {
+        request.arguments.push_back("-fp");
+        request.arguments.push_back(options.font_path);
+    }
+    const char* path = getenv("PATH");
+    request.environment = {std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
+    request.stdout_fd = log_fd;
+    request.stderr_fd = log_fd;
+    request.extra_fds = {display_number.write_end()};
+    try {
+        FPid = spawn(request);
+    } catch (...) {
+        close(log_fd);
+        throw;
+    }
+    close(log_fd);
+    display_number.close_write();
+
+    // The number arrives once the server accepts connections; end of file
+    // means it gave up.
+    std::optional<std::string> number = read_line(display_number.read_end(), 30s);
+    if (!number || number->empty()) {
+        stop();
+        throw std::runtime_error("Xvfb did not start:\n" + read_whole(log));
+    }
+    FDisplay = ":" + *number;
+}
+
+XServer::~XServer() {
+    stop();
+}
+
+void XServer::stop() {
+    if (FPid > 0)
+        terminate(FPid);
+    FPid = -1;
+}
+
+bool XServer::running() const {
+    return FPid > 0 && still_running(FPid);
+}
+
+}  // namespace bench
