@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench.h"
+#include "process.h"
+
+namespace {
+
+// A folder of programs put in front of PATH for one test.
+class ProcessLayer : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        FSavedPath = path ? path : "";
+        ::setenv("PATH", (FBin.path() + ":" + FSavedPath).c_str(), 1);
+    }
+    void TearDown() override { ::setenv("PATH", FSavedPath.c_str(), 1); }
+
+    std::string script(const std::string& name, const std::string& body, mode_t mode = 0755) {
+        std::string path = FBin.write_file(name, "#!/bin/sh\n" + body);
+        ::chmod(path.c_str(), mode);
+        return path;
+    }
+    const std::string& bin() const { return FBin.path(); }
+
+    bench::TempDir FBin;
+    bench::TempDir FWork;
+
+private:
+    std::string FSavedPath;
+};
+
+std::string raised_message(const std::string& name) {
+    try {
+        find_executable(name);
+    } catch (const EProcess& error) {
+        return error.Message();
+    }
+    return "(nothing raised)";
+}
+
+TEST_F(ProcessLayer, FindsProgramsByTheirWholeName) {
+    script("xterm", "exit 0\n");
+    std::string spaced = script("my tool", "exit 0\n");
+    std::filesystem::create_directory(bin() + "/adir");
+
+    EXPECT_EQ(find_executable("my tool"), spaced);
+    EXPECT_EQ(raised_message("xterm -e top"), "Executable not found: \"xterm -e top\"");
+    EXPECT_EQ(raised_message(""), "Cannot execute empty command-line");
+    EXPECT_EQ(raised_message("adir"), "Executable not found: \"adir\"") << "a directory is no program";
+    EXPECT_EQ(find_executable(bin() + "/xterm"), bin() + "/xterm");
+}
+
+TEST_F(ProcessLayer, PrefersAFileInTheCurrentDirectoryThenPathInOrder) {
+    bench::TempDir later;
+    later.write_file("tool", "#!/bin/sh\n");
+    ::setenv("PATH", (bin() + "::" + later.path() + ":" + std::getenv("PATH")).c_str(), 1);
+    EXPECT_EQ(find_executable("tool"), later.path() + "/tool");
+    script("tool", "exit 0\n");
+    EXPECT_EQ(find_executable("tool"), bin() + "/tool");
+
+    FWork.write_file("tool", "#!/bin/sh\n");
+    std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(FWork.path());
+    EXPECT_EQ(find_executable("tool"), "tool");
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(ProcessLayer, PassesTheArgumentsUnchangedWithTheNameFirst) {
+    std::string record = FWork.path() + "/args";
+    script("show args", "printf '%s|' \"$0\" \"$#\" \"$@\" > '" + record + "'\n");
+    run_program("show args", {"-ia", ""});
+    EXPECT_EQ(FWork.read_file("args"), bin() + "/show args|2|-ia||");
+}
+
+TEST_F(ProcessLayer, FileThatCannotBeExecutedEndsTheChildWith127) {
+    script("not-executable", "exit 0\n", 0644);
+    int status = run_program("not-executable");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 127);
+}
+
+TEST_F(ProcessLayer, CaptureKeepsTheBeginningAndDrainsTheRest) {
+    // Far more than a pipe holds: a capture that waited before reading
+    // would never return.
+    script("lister", "seq -f 'line %06g' 1 50000\necho on-stderr >&2\ncat\n");
+    std::string expected;
+    for (int line = 1; expected.size() < 1024; ++line) {
+        char text[32];
+        std::snprintf(text, sizeof text, "line %06d\n", line);
+        expected += text;
+    }
+    expected.resize(1024);
+    EXPECT_EQ(run_program_capturing("lister", {}, 1024), expected);
+}
+
+TEST_F(ProcessLayer, CaptureOfASilentProgramIsEmpty) {
+    script("silent", "exit 3\n");
+    EXPECT_EQ(run_program_capturing("silent", {"-l"}, 1024), "");
+    EXPECT_THROW(run_program_capturing("missing-tool", {"-l"}, 1024), EProcess);
+}
+
+bool signal_in_mask(const std::string& status_text, const std::string& field, int signal_number) {
+    std::size_t at = status_text.find(field + ":\t");
+    if (at == std::string::npos)
+        return false;
+    unsigned long long mask = std::stoull(status_text.substr(at + field.size() + 2, 16), nullptr, 16);
+    return (mask >> (signal_number - 1)) & 1;
+}
+
+TEST_F(ProcessLayer, ShellRunIgnoresInterruptsWhileWaitingAndGivesTheShellThemBack) {
+    std::string report = FWork.path() + "/status";
+    // exec: the masks read are the shell's own, not those of a child it
+    // forks (shells block signals around their forks).
+    run_shell_command("kill -INT $PPID; kill -QUIT $PPID; exec cat /proc/self/status > '" + report + "'");
+    int status = run_shell_command("exit 5");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+
+    std::string shell_status = FWork.read_file("status");
+    EXPECT_FALSE(signal_in_mask(shell_status, "SigIgn", SIGINT));
+    EXPECT_FALSE(signal_in_mask(shell_status, "SigIgn", SIGQUIT));
+    EXPECT_FALSE(signal_in_mask(shell_status, "SigBlk", SIGCHLD));
+
+    struct sigaction interrupt {};
+    ::sigaction(SIGINT, nullptr, &interrupt);
+    EXPECT_EQ(interrupt.sa_handler, SIG_DFL);
+    sigset_t blocked;
+    ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    EXPECT_FALSE(sigismember(&blocked, SIGCHLD));
+}
+
+TEST_F(ProcessLayer, EndedProgramsAreReapedWithoutWaiting) {
+    std::string gate = FWork.path() + "/gate";
+    script("waits", "while [ ! -e '" + gate + "' ]; do sleep 0.01; done\n");
+    pid_t pid = start_program("waits");
+    EXPECT_FALSE(reap_if_ended(pid));
+    FWork.write_file("gate", "");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!reap_if_ended(pid) && std::chrono::steady_clock::now() < deadline)
+        ::usleep(5000);
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << "left a zombie";
+}
+
+}  // namespace
