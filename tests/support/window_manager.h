@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace bench {
 
@@ -21,8 +22,11 @@ public:
 
     pid_t pid() const { return FPid; }
     // Runs wmctrl with the arguments against this server; returns its
-    // standard output. Throws when wmctrl fails.
+    // standard output. Throws when wmctrl fails. The string form splits at
+    // blanks; quotes keep a title with blanks together ("-c 'my title'").
     std::string wmctrl(const std::string& arguments) const;
+    std::string wmctrl(const std::vector<std::string>& arguments) const;
+    bool running() const;
 
 private:
     std::string FDisplay;
