@@ -90,7 +90,8 @@ void create_windows(Probe& probe) {
 
     xcb_map_subwindows(probe.connection, probe.top);
     xcb_map_window(probe.connection, probe.top);
-    xcb_flush(probe.connection);
+    std::free(xcb_get_input_focus_reply(probe.connection, xcb_get_input_focus(probe.connection),
+                                        nullptr));
     write_linef("ready %u %u", probe.top, probe.child);
 }
 
@@ -102,7 +103,10 @@ void draw_text(const Probe& probe) {
     memcpy(item + 2, kText, length);
     xcb_poly_text_8(probe.connection, probe.top, probe.gc, kTextX, kTextY,
                     static_cast<uint32_t>(length + 2), item);
-    xcb_flush(probe.connection);
+    // A round trip: once "drawn" is out, the text is on the screen for
+    // every other client too.
+    std::free(xcb_get_input_focus_reply(probe.connection, xcb_get_input_focus(probe.connection),
+                                        nullptr));
     write_line("drawn");
 }
 

@@ -172,6 +172,15 @@ bool XClient::exists(xcb_window_t window) {
            nullptr;
 }
 
+xcb_window_t XClient::focus() {
+    auto reply = take(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
+    return reply ? reply->focus : XCB_NONE;
+}
+
+bool XClient::wait_for_focus(xcb_window_t window, std::chrono::milliseconds timeout) {
+    return wait_until([&] { return focus() == window; }, timeout);
+}
+
 // --- pixels
 
 Image XClient::get_image(xcb_drawable_t drawable, int x, int y, int width, int height) {

@@ -77,6 +77,11 @@ public:
     Point absolute_position(xcb_window_t window);   // of its top-left inside corner
     std::string name(xcb_window_t window);           // WM_NAME, empty if none
     bool exists(xcb_window_t window);
+    // The window with the input focus (GetInputFocus).
+    xcb_window_t focus();
+    // A window manager gives the focus to a new window after it maps it;
+    // key input sent before then goes elsewhere.
+    bool wait_for_focus(xcb_window_t window, std::chrono::milliseconds timeout = 10s);
 
     // --- pixels
     Image get_image(xcb_drawable_t drawable, int x, int y, int width, int height);

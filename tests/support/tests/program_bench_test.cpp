@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bench.h"
+#include "process.h"
 
 using namespace std::chrono_literals;
 
@@ -63,14 +64,18 @@ TEST(ProgramBench, ExitIsSeenWhileAChildStillHoldsTheOutput) {
 
 TEST(ProgramBench, OwnPidNamespaceKeepsPkillInside) {
     // The bracket keeps the pattern from matching the shell's own command
-    // line.
+    // line; the loops wait until the sleep has replaced its forked shell.
     bench::Program outside("/bin/sleep", bench::Environment::minimal(), {{"4242.5"}, {}, false});
+    ASSERT_TRUE(bench::poll_until(
+        [] { return bench::run("pgrep", {"-f", "sle[e]p 4242.5"}, bench::Environment::minimal()).exit_code == 0; },
+        10s));
     bench::Program blind = shell("pkill -f 'sle[e]p 4242.5'; echo $?", bench::Environment::minimal(), true);
     EXPECT_EQ(blind.wait_exit(), 0);
     EXPECT_EQ(blind.stdout_lines(), std::vector<std::string>{"1"});   // nothing matched
     EXPECT_TRUE(outside.running());
 
-    bench::Program seeing = shell("n=4242.5; sleep $n & pkill -f \"sle[e]p $n\"; wait $!; echo $?",
+    bench::Program seeing = shell("n=4242.5; sleep $n & until pkill -f \"sle[e]p $n\"; do :; done; "
+                                  "wait $!; echo $?",
                                   bench::Environment::minimal(), true);
     EXPECT_EQ(seeing.wait_exit(), 0);
     EXPECT_EQ(seeing.stdout_lines(), std::vector<std::string>{"143"});   // its own sleep ended

@@ -34,6 +34,7 @@ TEST_F(ManagedBench, InputLandsInTheManagedWindow) {
     x.drag(reported_child, {5, 5}, {45, 25}, 2);
     EXPECT_TRUE(probe->wait_for_line("press 1 5 5 child"));
     EXPECT_TRUE(probe->wait_for_line("release 1 45 25 child"));
+    ASSERT_TRUE(x.wait_for_focus(window));
     x.key(9);
     EXPECT_TRUE(probe->wait_for_line("key 9"));
 }
