@@ -1,0 +1,18 @@
+# tileshift: four "Drag me" windows; presses, releases and drag steps are
+# traced. Escape ends it.
+log=$(mktemp)
+echo "\$ tileshift"
+demo_spawn "$VEXAL_BIN/tileshift" >"$log"
+pid=$demo_last_pid
+win=$(demo_wait_window "")
+# The windows are registered before the main window is shown.
+first=$(sed -n 's/^registered button: \([0-9]*\) to 0$/\1/p' "$log")
+xdotool mousemove --window "$win" 60 55 mousedown 1 \
+  mousemove --window "$win" 90 100 mousemove --window "$win" 130 200 mouseup 1
+demo_wait_output "$log" "release: $first"
+demo_shot tileshift "$win"
+xdotool keydown --window "$win" Escape 2>/dev/null
+wait "$pid"
+echo "(exit code $?)"
+cat "$log"
+rm -f "$log"

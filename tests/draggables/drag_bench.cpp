@@ -1,0 +1,133 @@
+#include "drag_bench.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+namespace dragtest {
+
+namespace {
+
+// A spot of the 300 x 300 main window that no program places a button on.
+constexpr At EMPTY_SPOT{290, 290};
+constexpr uint8_t END_KEY = 9;
+
+}  // namespace
+
+const char* ending_name(Ending ending) {
+    switch (ending) {
+    case Ending::KeyOnMainWindow:
+        return "KeyOnMainWindow";
+    case Ending::KeyOnButton:
+        return "KeyOnButton";
+    case Ending::LostConnection:
+        return "LostConnection";
+    }
+    return "?";
+}
+
+void PrintTo(const At& at, std::ostream* out) {
+    *out << "(" << at.x << ", " << at.y << ")";
+}
+
+std::string registration_line(xcb_window_t button, int slot) {
+    return "registered button: " + std::to_string(button) + " to " + std::to_string(slot);
+}
+
+DragBench::DragBench(const std::string& path, std::size_t buttons,
+                     std::vector<std::string> arguments, bench::XServer::Options server)
+    : FServer(std::make_unique<bench::XServer>(server)),
+      FClient(std::make_unique<bench::XClient>(*FServer)) {
+    FClient->warm_up();
+    bench::Program::Options options;
+    options.arguments = std::move(arguments);
+    FProgram = std::make_unique<bench::Program>(
+        path, bench::Environment::for_display(*FServer), options);
+    FWindow = FClient->wait_for_window_of(FProgram->pid());
+    const bool shown = FClient->wait_until([&] {
+        FButtons = FClient->children(FWindow);
+        return FButtons.size() == buttons &&
+               std::all_of(FButtons.begin(), FButtons.end(),
+                           [&](xcb_window_t b) { return FClient->wait_viewable(b, true, 0ms); });
+    });
+    if (!shown)
+        throw std::runtime_error("the program's buttons were not shown");
+}
+
+At DragBench::position(xcb_window_t child) {
+    const bench::Geometry g = FClient->geometry(child);
+    return {g.x, g.y};
+}
+
+At DragBench::inside(xcb_window_t child, int x, int y) {
+    const bench::Geometry g = FClient->geometry(child);
+    return {g.x + g.border + x, g.y + g.border + y};
+}
+
+void DragBench::pointer_to(At point) {
+    FClient->move_pointer(FWindow, point.x, point.y);
+}
+
+void DragBench::press_on(xcb_window_t child, int x, int y, uint8_t button) {
+    pointer_to(inside(child, x, y));
+    FClient->press(button);
+}
+
+bool DragBench::wait_position(xcb_window_t child, At expected) {
+    return FClient->wait_until([&] { return position(child) == expected; }, 5s);
+}
+
+bool DragBench::step(At pointer, xcb_window_t child, At expected) {
+    pointer_to(pointer);
+    return wait_position(child, expected);
+}
+
+bool DragBench::wait_image(xcb_drawable_t drawable, int x, int y, const bench::Image& expected) {
+    return FClient->wait_until(
+        [&] {
+            return FClient->get_image(drawable, x, y, expected.width(), expected.height()) ==
+                   expected;
+        },
+        5s);
+}
+
+void DragBench::end(Ending ending) {
+    switch (ending) {
+    case Ending::KeyOnMainWindow:
+        pointer_to(EMPTY_SPOT);
+        FClient->key(END_KEY);
+        break;
+    case Ending::KeyOnButton:
+        pointer_to(inside(FButtons.front(), 2, 2));
+        FClient->key(END_KEY);
+        break;
+    case Ending::LostConnection:
+        FClient->kill_client(FWindow);
+        break;
+    }
+}
+
+bool DragBench::wait_registrations() {
+    const int last = static_cast<int>(FButtons.size()) - 1;
+    return FProgram->wait_for_line(registration_line(FButtons.back(), last));
+}
+
+std::vector<std::string> DragBench::lines_from(const std::string& prefix,
+                                               const std::string& skipped) const {
+    const std::vector<std::string> lines = FProgram->stdout_lines();
+    auto first = std::find_if(lines.begin(), lines.end(),
+                              [&](const std::string& line) { return line.starts_with(prefix); });
+    std::vector<std::string> kept;
+    std::copy_if(first, lines.end(), std::back_inserter(kept), [&](const std::string& line) {
+        return skipped.empty() || !line.starts_with(skipped);
+    });
+    return kept;
+}
+
+std::size_t DragBench::count_lines(const std::string& prefix) const {
+    const std::vector<std::string> lines = FProgram->stdout_lines();
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
+}
+
+}  // namespace dragtest
