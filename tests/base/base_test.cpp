@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -28,9 +29,8 @@ TEST_P(UnhandledReport, GoesToStandardErrorWithExitCode217) {
          start = end + 1)
         lines.push_back(result.err.substr(start, end - start));
     ASSERT_GE(lines.size(), 3u) << result.err;
-    EXPECT_TRUE(testing::Matches(testing::MatchesRegex(
-        "An unhandled exception occurred at \\$[0-9A-F]{16}:"))(lines[0]))
-        << lines[0];
+    EXPECT_THAT(lines[0],
+                testing::MatchesRegex("An unhandled exception occurred at \\$[0-9A-F]{16}:"));
     EXPECT_EQ(lines[1], GetParam().second_line);
     EXPECT_EQ(lines.back(), "");
     EXPECT_EQ(result.err.back(), '\n');
