@@ -4,7 +4,7 @@
 
 namespace {
 
-std::vector<void*> capture_frames() {
+[[gnu::noinline]] std::vector<void*> capture_frames() {
     constexpr int kMaxFrames = 64;
     void* frames[kMaxFrames];
     int count = backtrace(frames, kMaxFrames);
