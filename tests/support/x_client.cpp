@@ -1,6 +1,7 @@
 #include "x_client.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <xcb/res.h>
@@ -21,6 +22,9 @@ XReply<T> take(T* reply) {
 }  // namespace
 
 XClient::XClient(const XServer& server) {
+    // A server that the test stops makes the next write fail; that must
+    // not end the test process.
+    signal(SIGPIPE, SIG_IGN);
     int screen_number = 0;
     FConnection = xcb_connect(server.display().c_str(), &screen_number);
     if (xcb_connection_has_error(FConnection)) {
@@ -115,6 +119,33 @@ xcb_window_t XClient::wait_for_window_of(pid_t pid, std::chrono::milliseconds ti
         timeout);
     if (!found)
         throw std::runtime_error("no mapped top-level window of process " + std::to_string(pid));
+    return window;
+}
+
+xcb_window_t XClient::find_named(xcb_window_t window, const std::string& name, int depth) {
+    if (this->name(window) == name && is_viewable(window))
+        return window;
+    if (depth >= 4)
+        return XCB_NONE;
+    for (xcb_window_t child : children(window))
+        if (xcb_window_t found = find_named(child, name, depth + 1))
+            return found;
+    return XCB_NONE;
+}
+
+xcb_window_t XClient::wait_for_window_named(const std::string& name,
+                                            std::chrono::milliseconds timeout) {
+    xcb_window_t window = XCB_NONE;
+    bool found = wait_until(
+        [&] {
+            for (xcb_window_t top : children(root()))
+                if ((window = find_named(top, name, 0)))
+                    return true;
+            return false;
+        },
+        timeout);
+    if (!found)
+        throw std::runtime_error("no mapped window named \"" + name + "\"");
     return window;
 }
 

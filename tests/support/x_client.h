@@ -68,6 +68,10 @@ public:
     // a window-manager frame) created by the process `pid` (X-Resource
     // client ids); waits until it exists and is mapped (viewable).
     xcb_window_t wait_for_window_of(pid_t pid, std::chrono::milliseconds timeout = 10s);
+    // The first viewable top-level window (or client inside a frame) whose
+    // WM_NAME is `name`; waits until there is one.
+    xcb_window_t wait_for_window_named(const std::string& name,
+                                       std::chrono::milliseconds timeout = 10s);
     // Waits until `window`'s mapped state is `viewable`.
     bool wait_viewable(xcb_window_t window, bool viewable = true,
                        std::chrono::milliseconds timeout = 10s);
@@ -120,6 +124,7 @@ private:
     void collect_owned(xcb_window_t window, const std::vector<uint32_t>& bases, int depth,
                        std::vector<xcb_window_t>& found);
     std::vector<xcb_window_t> top_levels_of(pid_t pid);
+    xcb_window_t find_named(xcb_window_t window, const std::string& name, int depth);
     bool is_viewable(xcb_window_t window);
     void fake(uint8_t type, uint8_t detail, int root_x, int root_y);
 

@@ -23,6 +23,7 @@ TEST_F(ManagedBench, FindsTheClientInsideItsFrame) {
     bench::Point outer = x.absolute_position(frame);
     EXPECT_GE(client.x, outer.x);
     EXPECT_GT(client.y, outer.y);   // below the title bar
+    EXPECT_EQ(x.wait_for_window_named("bench probe"), window);
     EXPECT_EQ(wm.wmctrl("-m").find("Name: Openbox"), 0u);
 }
 

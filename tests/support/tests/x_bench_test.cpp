@@ -14,6 +14,8 @@ TEST_F(XBench, FindsTheProgramsWindowAndItsChild) {
     EXPECT_EQ(x.children(window), std::vector<xcb_window_t>{reported_child});
     EXPECT_EQ(x.parent(window), x.root());
     EXPECT_EQ(x.name(window), "bench probe");
+    EXPECT_EQ(x.wait_for_window_named("bench probe"), window);
+    EXPECT_THROW(x.wait_for_window_named("no such window", 50ms), std::runtime_error);
     bench::Geometry child = x.geometry(reported_child);
     EXPECT_EQ(child.x, 120);
     EXPECT_EQ(child.y, 20);
@@ -95,6 +97,7 @@ TEST_F(XBench, StoppedServerEndsTheClientsWait) {
     start_probe();
     server.stop();
     EXPECT_FALSE(server.running());
+    x.sync();   // the lost connection is no signal to the test
     EXPECT_TRUE(probe->wait_for_line("connection lost"));
     EXPECT_EQ(probe->wait_exit(), 0);
 }
