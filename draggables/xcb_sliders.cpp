@@ -60,10 +60,11 @@ void create_window() {
     xcb_create_window(c, screen->root_depth, win, screen->root, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT,
                       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, win_values);
-    xcb_map_window(c, win);
-
+    // A new pixmap holds whatever the server's memory held: it is made
+    // white before the map, or the window would first show that.
     const xcb_rectangle_t whole = {0, 0, PIXMAP_SIZE, PIXMAP_SIZE};
     xcb_poly_fill_rectangle(c, back_pixmap, fill, 1, &whole);
+    xcb_map_window(c, win);
 }
 
 button_t create_button(enum obj_type otype, const char* label_, int32_t x, int32_t y,

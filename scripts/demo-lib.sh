@@ -73,6 +73,20 @@ demo_wait_output() {
   return 1
 }
 
+# Waits until the file $1 holds $3 (default 1) lines that start with $2.
+demo_wait_output_starting() {
+  local file=$1 prefix=$2 count=${3:-1} tries=0 seen
+  while ((tries < 100)); do
+    seen=$(awk -v p="$prefix" 'index($0, p) == 1 { n++ } END { print n + 0 }' "$file" 2>/dev/null) || true
+    if ((${seen:-0} >= count)); then
+      return 0
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+  return 1
+}
+
 # Saves a PNG of the window $2 (or the root window) as $VEXAL_SHOTS/$1.png.
 demo_shot() {
   local name=$1 window=${2:-}

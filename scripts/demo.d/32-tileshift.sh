@@ -5,11 +5,11 @@ echo "\$ tileshift"
 demo_spawn "$VEXAL_BIN/tileshift" >"$log"
 pid=$demo_last_pid
 win=$(demo_wait_window "")
-# The windows are registered before the main window is shown.
-first=$(sed -n 's/^registered button: \([0-9]*\) to 0$/\1/p' "$log")
-xdotool mousemove --window "$win" 60 55 mousedown 1 \
-  mousemove --window "$win" 90 100 mousemove --window "$win" 130 200 mouseup 1
-demo_wait_output "$log" "release: $first"
+# Each step is taken by the program before the pointer moves on.
+xdotool mousemove --window "$win" 60 55 mousedown 1 mousemove --window "$win" 90 100
+demo_wait_output_starting "$log" "motion:" 1
+xdotool mousemove --window "$win" 130 200 mouseup 1
+demo_wait_output_starting "$log" "release:" 1
 demo_shot tileshift "$win"
 xdotool keydown --window "$win" Escape 2>/dev/null
 wait "$pid"

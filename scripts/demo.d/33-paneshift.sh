@@ -5,14 +5,21 @@ echo "\$ paneshift"
 demo_spawn "$VEXAL_BIN/paneshift" >"$log"
 pid=$demo_last_pid
 win=$(demo_wait_window "")
-xdotool mousemove --window "$win" 10 5 mousedown 1 \
-  mousemove --window "$win" 60 80 mousemove --window "$win" 130 150 mouseup 1
-# Nothing is printed during the drag: wait for the window to arrive where
-# the pointer left it.
-for _ in $(seq 100); do
-  xwininfo -children -id "$win" | grep -q '50x15+120+145' && break
-  sleep 0.1
-done
+# Nothing is printed during the drag: each step waits until the window is
+# where the pointer took it.
+pane_at() {
+  local tries=0
+  while ((tries < 100)); do
+    xwininfo -children -id "$win" | grep -q "50x15+$1  " && return 0
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+  return 1
+}
+xdotool mousemove --window "$win" 10 5 mousedown 1 mousemove --window "$win" 60 80
+pane_at 50+75
+xdotool mousemove --window "$win" 130 150 mouseup 1
+pane_at 120+145
 demo_shot paneshift "$win"
 xdotool keydown --window "$win" Escape 2>/dev/null
 wait "$pid"

@@ -55,6 +55,12 @@ TEST_F(Knobpush, StartsWithNumberedLinesAroundTheRegistrations) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + start.size()), start);
 }
 
+// The background pixmap is white before the window first shows it, also
+// when no window manager delays the mapping.
+TEST_F(Knobpush, MainWindowShowsAWhiteBackground) {
+    EXPECT_EQ(run.x().get_image(run.window(), 0, 150, 300, 150).count(WHITE), 300 * 150);
+}
+
 struct AxisCase {
     const char* name;
     Slot slot;

@@ -101,7 +101,9 @@ TEST(SlidersDrag, StepPastTheLeftEdgeIsRefusedAndTheNextValidOneMoves) {
 
     ASSERT_TRUE(run.step({31, 16}, button, {0, 10}));   // origin exactly 0
     ASSERT_TRUE(run.step({36, 16}, button, {5, 10}));
-    EXPECT_EQ(run.count_lines("action 0"), 2u);
+    EXPECT_TRUE(run.program().wait_for_line("action 0"));
+    EXPECT_TRUE(run.program().wait_for_line("action 0"));
+    EXPECT_EQ(run.count_lines(REFUSED), 1u);
 }
 
 // A press on the left border reports x = -1; the drag takes hold of the
@@ -112,7 +114,7 @@ TEST(SlidersDrag, PressOnTheBorderGrabsTheInnerCorner) {
     run.pointer_to({10, 16});
     run.x().press(1);
     ASSERT_TRUE(run.step({16, 16}, button, {15, 10}));
-    EXPECT_EQ(run.lines_from("Dragging", CAPTION_LINE).front(),
+    EXPECT_EQ(run.program().wait_for_line_starting("Dragging"),
               "Dragging button 0: origin=(10, 10), offset=(0, 5), event_x=5, event_y=5");
 }
 

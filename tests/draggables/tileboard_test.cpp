@@ -65,6 +65,12 @@ TEST_F(Tileboard, ButtonsAreRegisteredAndSizedByTheirLabels) {
     }
 }
 
+// The background pixmap is white before the window first shows it, also
+// when no window manager delays the mapping.
+TEST_F(Tileboard, MainWindowShowsAWhiteBackground) {
+    EXPECT_EQ(run.x().get_image(run.window(), 0, 150, 300, 150).count(WHITE), 300 * 150);
+}
+
 class TileboardDots : public Tileboard, public ::testing::WithParamInterface<int> {};
 
 // Two steps straight down into the empty lower part of the window: each
