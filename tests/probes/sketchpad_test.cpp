@@ -15,7 +15,8 @@ constexpr char kFlushLine[] = "Flushing the connection...";
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-// The sixteen lines of a start on a 1024 x 768, 24-bit screen.
+// The sixteen lines of a start on a 1024 x 768, 24-bit screen, and the
+// flush that answers the Expose of the mapping.
 Lines start_lines(const std::string& gc_line) {
     return {"Screen Information",
             "Width: 1024",
@@ -32,18 +33,20 @@ Lines start_lines(const std::string& gc_line) {
             "Changing foreground color to: 00FF0000",
             "Drawing rectangle: X=50, Y=50, Width=100, Height=100",
             kFlushLine,
+            kFlushLine,
             kFlushLine};
 }
 
 class Sketchpad : public ::testing::Test {
 protected:
-    // Starts sketchpad and waits until Run has begun; returns its window.
+    // Starts sketchpad and waits until Run has answered the Expose of the
+    // mapping; returns its window.
     xcb_window_t start() {
         FProgram = std::make_unique<bench::Program>(bench::program_path("sketchpad"),
                                                     bench::Environment::for_display(FServer));
         xcb_window_t window = FClient.wait_for_window_of(FProgram->pid());
         EXPECT_TRUE(FProgram->wait_for_line("Drawing rectangle: X=50, Y=50, Width=100, Height=100"));
-        EXPECT_TRUE(probes_test::wait_for_lines(*FProgram, {kFlushLine, kFlushLine}));
+        EXPECT_TRUE(probes_test::wait_for_lines(*FProgram, {kFlushLine, kFlushLine, kFlushLine}));
         return window;
     }
 
@@ -80,7 +83,7 @@ TEST_F(Sketchpad, NarratesItsStartDrawsARedSquareAndEndsOnAKey) {
     FClient.move_pointer(window, 10, 10);
     FClient.key(38);
     EXPECT_EQ(FProgram->wait_exit(), 0);
-    Lines after_start = probes_test::lines_from(*FProgram, 16);
+    Lines after_start = probes_test::lines_from(*FProgram, 17);
     EXPECT_FALSE(after_start.empty());
     EXPECT_EQ(after_start, Lines(after_start.size(), kFlushLine));
     EXPECT_EQ(FProgram->stderr_text(), "");

@@ -1,6 +1,5 @@
 // The drawing window class, driven operation by operation in a process of
 // its own against a private server.
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -203,8 +202,10 @@ TEST_F(DrawingWindow, ShapesMatchTheSameRequestsDrawnIntoAPixmap) {
     reference.image_text_8(10, 80, "Hello, pad!");
     reference.fill_rectangle(-1, 100, 10, 10);
 
+    const bench::Image expected = reference.image();
+    EXPECT_TRUE(FClient.wait_until(
+        [&] { return FClient.get_image(window, 0, 0, 200, 150).differences(expected) == 0; }));
     bench::Image drawn = FClient.get_image(window, 0, 0, 200, 150);
-    EXPECT_EQ(drawn.differences(reference.image()), 0);
     // x 65535 reaches the server as -1: the square's last column is 8.
     EXPECT_EQ(drawn.pixel(0, 105), 0x008000u);
     EXPECT_EQ(drawn.pixel(8, 105), 0x008000u);
@@ -237,10 +238,13 @@ TEST_F(DrawingWindow, TextBeyondOneRequestIsDrawnWhole) {
     });
     bench::Image expected = reference.image();
     ASSERT_GT(expected.count(0x000000), 0) << "the join of the pieces is not in view";
-    EXPECT_EQ(FClient.get_image(window, 0, 0, 400, 40).differences(expected), 0);
+    EXPECT_TRUE(FClient.wait_until(
+        [&] { return FClient.get_image(window, 0, 0, 400, 40).differences(expected) == 0; }));
 
-    auto lines = program->stdout_lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), kFlushLine), 3) << "one flush for the text";
+    // One flush for the whole text, right after the window's own lines.
+    Lines lines = program->stdout_lines();
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(Lines(lines.begin() + 8, lines.begin() + 10), (Lines{kFlushLine, "drawn"}));
 }
 
 // Run: an Expose only flushes, an error or any other event passes, a key
