@@ -73,8 +73,20 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::remove_all(FPath, error);
+    if (!error)
+        return;
+    // A test that took permissions away from a folder inside gives them
+    // back here, so that nothing is left behind.
+    for (auto entry = fs::recursive_directory_iterator(
+             FPath, fs::directory_options::skip_permission_denied, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error))
+        if (entry->is_directory(error) && !entry->is_symlink(error))
+            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    fs::permissions(FPath, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(FPath, error);
 }
 
 std::string TempDir::write_file(const std::string& relative, const std::string& content) const {

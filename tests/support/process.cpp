@@ -134,13 +134,12 @@ std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout) {
     if (pidfd >= 0) {
         struct pollfd entry { pidfd, POLLIN, 0 };
         auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
+        int ready;
+        do {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            int ready = poll(&entry, 1, static_cast<int>(std::max<long>(0, left.count())));
-            if (ready > 0 || (ready == 0) || errno != EINTR)
-                break;
-        }
+            ready = poll(&entry, 1, static_cast<int>(std::max<long>(0, left.count())));
+        } while (ready < 0 && errno == EINTR);
         close(pidfd);
     }
     bool ended = poll_until(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -28,7 +29,8 @@ struct SpawnRequest {
 };
 
 // Starts the process; throws when it cannot. The child dies with the test
-// process, so a crashed test leaves no server behind.
+// process (strictly: with the thread that started it), so a crashed test
+// leaves no server behind.
 pid_t spawn(const SpawnRequest& request);
 
 // Absolute path of an executable: `name` itself when it holds a '/',

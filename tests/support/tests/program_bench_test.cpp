@@ -1,4 +1,6 @@
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "bench.h"
@@ -88,4 +90,20 @@ TEST(ProgramBench, InsideANamespaceSignalsStillReachTheProgram) {
     EXPECT_NE(program.pid(), 1);
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait_exit(), 128 + SIGTERM);
+}
+
+TEST(ProgramBench, TempDirGoesWithEverythingInside) {
+    std::string path;
+    {
+        bench::TempDir folder;
+        path = folder.path();
+        std::string file = folder.write_file("a/b/c.txt", "text\n");
+        EXPECT_EQ(file, path + "/a/b/c.txt");
+        EXPECT_EQ(folder.read_file("a/b/c.txt"), "text\n");
+        EXPECT_TRUE(folder.exists("a/b"));
+        EXPECT_FALSE(folder.exists("a/x"));
+        EXPECT_THROW(folder.read_file("a/x"), std::runtime_error);
+        chmod((path + "/a").c_str(), 0);
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
