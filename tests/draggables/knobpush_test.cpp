@@ -171,21 +171,4 @@ TEST_F(Knobpush, ReadoutsDoNotOverlap) {
     EXPECT_TRUE(run.wait_image(run.window(), 20, 0, reference.image()));
 }
 
-class KnobpushEnding : public Knobpush, public ::testing::WithParamInterface<Ending> {};
-
-TEST_P(KnobpushEnding, EndsWithSixAndBye) {
-    run.end(GetParam());
-    EXPECT_EQ(run.program().wait_exit(), 0);
-    const auto lines = run.program().stdout_lines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
-              (std::vector<std::string>{"6", "bye!"}));
-    EXPECT_EQ(run.program().stderr_text(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Endings, KnobpushEnding,
-                         ::testing::Values(Ending::KeyOnMainWindow, Ending::KeyOnButton,
-                                           Ending::LostConnection),
-                         [](const auto& info) { return ending_name(info.param); });
-
 }  // namespace

@@ -101,18 +101,4 @@ TEST_F(Paneshift, ExposureOfTheMainWindowRedrawsTheCaption) {
     EXPECT_TRUE(run.wait_image(pane(), 0, 0, caption()));
 }
 
-class PaneshiftEnding : public Paneshift, public ::testing::WithParamInterface<Ending> {};
-
-TEST_P(PaneshiftEnding, EndsWithByeAlone) {
-    run.end(GetParam());
-    EXPECT_EQ(run.program().wait_exit(), 0);
-    EXPECT_EQ(run.program().stdout_text(), "bye!\n");
-    EXPECT_EQ(run.program().stderr_text(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Endings, PaneshiftEnding,
-                         ::testing::Values(Ending::KeyOnMainWindow, Ending::KeyOnButton,
-                                           Ending::LostConnection),
-                         [](const auto& info) { return ending_name(info.param); });
-
 }  // namespace

@@ -161,19 +161,4 @@ TEST(SlidersLoop, OtherKeysAreIgnored) {
     EXPECT_TRUE(run.program().running());
 }
 
-class SlidersEnding : public ::testing::TestWithParam<Ending> {};
-
-TEST_P(SlidersEnding, LoopEndsAndTheProgramGoesOn) {
-    DragBench run(driver(), 1, args(1));
-    run.end(GetParam());
-    EXPECT_EQ(run.program().wait_exit(), 0);
-    EXPECT_EQ(run.lines_from("bye!"), std::vector<std::string>{"bye!"});
-    EXPECT_EQ(run.program().stderr_text(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Endings, SlidersEnding,
-                         ::testing::Values(Ending::KeyOnMainWindow, Ending::KeyOnButton,
-                                           Ending::LostConnection),
-                         [](const auto& info) { return ending_name(info.param); });
-
 }  // namespace

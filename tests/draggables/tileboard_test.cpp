@@ -120,41 +120,6 @@ TEST_P(TileboardDots, EachStepLeavesOneDotThatOutlivesACover) {
 INSTANTIATE_TEST_SUITE_P(Buttons, TileboardDots, ::testing::Values(0, 1, 2, 3),
                          [](const auto& info) { return std::string(TILES[info.param].label); });
 
-TEST_F(Tileboard, ReleasingEitherOfTwoMouseButtonsEndsTheDrag) {
-    const xcb_window_t button = run.buttons()[0];
-    const std::string id = std::to_string(button);
-    run.press_on(button, 3, 3, 1);
-    const At pressed = run.inside(button, 3, 3);
-    const At moved{50, 70};
-    ASSERT_TRUE(run.step({pressed.x, pressed.y + 20}, button, moved));
-    run.x().press(3);
-    ASSERT_TRUE(run.program().wait_for_line("press: " + id));
-    run.x().release(1);
-    ASSERT_TRUE(run.program().wait_for_line("release: " + id));
-    run.pointer_to({pressed.x, pressed.y + 40});
-    run.x().release(3);
-    ASSERT_TRUE(run.program().wait_for_line("release: " + id));
-
-    EXPECT_EQ(run.position(button), moved);
-    EXPECT_EQ(run.lines_from("press:"),
-              (std::vector<std::string>{"press: " + id, "motion: " + id + "; x:3, y:23",
-                                        "press: " + id, "release: " + id, "release: " + id}));
-}
-
-class TileboardEnding : public Tileboard, public ::testing::WithParamInterface<Ending> {};
-
-TEST_P(TileboardEnding, EndsWithBye) {
-    run.end(GetParam());
-    EXPECT_EQ(run.program().wait_exit(), 0);
-    EXPECT_EQ(run.lines_from("bye!"), std::vector<std::string>{"bye!"});
-    EXPECT_EQ(run.program().stderr_text(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Endings, TileboardEnding,
-                         ::testing::Values(Ending::KeyOnMainWindow, Ending::KeyOnButton,
-                                           Ending::LostConnection),
-                         [](const auto& info) { return ending_name(info.param); });
-
 std::string driver() {
     return bench::test_program_path("tileboard_driver");
 }

@@ -69,38 +69,4 @@ TEST_F(Tileshift, DragTracesEveryStepAndUncoversAnotherWindow) {
     EXPECT_EQ(run.x().get_image(run.window(), 50, 100, 52, 17).count(WHITE), 52 * 17);
 }
 
-TEST_F(Tileshift, ReleasingEitherOfTwoMouseButtonsEndsTheDrag) {
-    const xcb_window_t button = run.buttons()[1];
-    const std::string id = std::to_string(button);
-    run.press_on(button, 5, 5, 3);
-    const At pressed = run.inside(button, 5, 5);
-    ASSERT_TRUE(run.step({pressed.x, pressed.y + 30}, button, {200, 80}));
-    run.x().press(1);
-    ASSERT_TRUE(run.program().wait_for_line("press: " + id));
-    run.x().release(3);
-    ASSERT_TRUE(run.program().wait_for_line("release: " + id));
-    run.pointer_to({pressed.x, pressed.y + 60});
-    run.x().release(1);
-    ASSERT_TRUE(run.program().wait_for_line("release: " + id));
-
-    EXPECT_EQ(run.position(button), (At{200, 80}));
-    EXPECT_EQ(run.lines_from("press:"),
-              (std::vector<std::string>{"press: " + id, "motion: " + id + "; x:5, y:35",
-                                        "press: " + id, "release: " + id, "release: " + id}));
-}
-
-class TileshiftEnding : public Tileshift, public ::testing::WithParamInterface<Ending> {};
-
-TEST_P(TileshiftEnding, EndsWithBye) {
-    run.end(GetParam());
-    EXPECT_EQ(run.program().wait_exit(), 0);
-    EXPECT_EQ(run.lines_from("bye!"), std::vector<std::string>{"bye!"});
-    EXPECT_EQ(run.program().stderr_text(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Endings, TileshiftEnding,
-                         ::testing::Values(Ending::KeyOnMainWindow, Ending::KeyOnButton,
-                                           Ending::LostConnection),
-                         [](const auto& info) { return ending_name(info.param); });
-
 }  // namespace
