@@ -9,6 +9,7 @@
 //   press|release <button> <x> <y> top|child
 //   motion <x> <y> top|child
 //   key <keycode>
+//   mapping-notify
 //   client-message <type> <first datum>   atom names
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +145,9 @@ bool log_event(const Probe& probe, const xcb_generic_event_t* event) {
                     atom_name(probe.connection, message->data.data32[0]).c_str());
         return !probe.close_ends;
     }
+    case XCB_MAPPING_NOTIFY:
+        write_line("mapping-notify");
+        return true;
     default:
         return true;
     }

@@ -10,8 +10,9 @@
 // the bench as a test of a program would find it.
 class ProbeOnServer : public ::testing::Test {
 protected:
-    void start_probe(std::vector<std::string> arguments = {}) {
-        x.warm_up();
+    void start_probe(std::vector<std::string> arguments = {}, bool warm_up = true) {
+        if (warm_up)
+            x.warm_up();
         probe = std::make_unique<bench::Program>(bench::test_program_path("bench_probe_client"),
                                                  bench::Environment::for_display(server),
                                                  bench::Program::Options{arguments, {}, false});

@@ -56,6 +56,19 @@ TEST_F(XBench, KeyCodeNineArrives) {
     x.move_pointer(window, 10, 10);
     x.key(9);
     EXPECT_TRUE(probe->wait_for_line("key 9"));
+    x.key(9);
+    EXPECT_TRUE(probe->wait_for_line("key 9"));
+    for (const std::string& line : probe->stdout_lines())
+        EXPECT_NE(line, "mapping-notify");
+}
+
+TEST_F(XBench, FirstFakeKeyWithoutWarmUpRemapsTheKeyboard) {
+    start_probe({}, false);
+    x.move_pointer(window, 10, 10);
+    x.key(9);
+    EXPECT_TRUE(probe->wait_for_line("key 9"));
+    auto lines = probe->stdout_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "mapping-notify"), lines.end());
 }
 
 TEST_F(XBench, KnownColoursReadBack) {
