@@ -5,6 +5,7 @@
 #include "c_owned.h"
 #include "output.h"
 #include "unhandled.h"
+#include "x_display.h"
 
 namespace {
 
@@ -119,12 +120,8 @@ void event_loop() {
 }
 
 int run() {
-    c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c) != 0) {
-        write_line("Error: Unable to connect to X server");
+    if (!connect_to_display(c, screen))
         return 1;
-    }
-    screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
 
     create_window();
     make_button();

@@ -5,6 +5,7 @@
 #include "output.h"
 #include "readouts.h"
 #include "unhandled.h"
+#include "x_display.h"
 #include "xcb_sliders.h"
 
 namespace {
@@ -12,12 +13,8 @@ namespace {
 using namespace xcb_sliders;
 
 int run() {
-    c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c) != 0) {
-        write_line("Error: Unable to connect to X server");
+    if (!connect_to_display(c, screen))
         return 1;
-    }
-    screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
 
     create_window();
     write_line("1");

@@ -8,6 +8,7 @@
 
 #include "output.h"
 #include "unhandled.h"
+#include "x_display.h"
 #include "xcb_sliders.h"
 
 namespace {
@@ -27,12 +28,8 @@ int run(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1;
     const std::string caption = argc > 2 ? argv[2] : "b";
 
-    c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c) != 0) {
-        write_line("Error: Unable to connect to X server");
+    if (!connect_to_display(c, screen))
         return 1;
-    }
-    screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     create_window();
     for (int32_t i = 0; i < count; ++i)
         alloc_button(create_button(DRAGGABLE, caption.c_str(), MARGIN + (i % COLUMNS) * COLUMN_STEP,

@@ -7,6 +7,7 @@
 #include "board.h"
 #include "output.h"
 #include "unhandled.h"
+#include "x_display.h"
 
 namespace {
 
@@ -16,12 +17,8 @@ int run(int argc, char** argv) {
     const int length = argc > 1 ? std::atoi(argv[1]) : 1;
     const std::string label(static_cast<std::size_t>(length), 'a');
 
-    c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c) != 0) {
-        write_line("Error: Unable to connect to X server");
+    if (!connect_to_display(c, screen))
         return 1;
-    }
-    screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     create_window();
     alloc_button(create_button(label.c_str(), 20, 50, draw_red));
     xcb_flush(c);
