@@ -37,8 +37,11 @@ private:
     std::exit(1);
 }
 
+// libdbus lets a call that names no interface match any interface; the
+// service answers only calls of its own.
 bool is_call_of(DBusMessage* AMessage, const char* AMember) {
-    return dbus_message_is_method_call(AMessage, kSessionServiceName, AMember);
+    return dbus_message_get_interface(AMessage) != nullptr &&
+           dbus_message_is_method_call(AMessage, kSessionServiceName, AMember);
 }
 
 TMessage checked(DBusMessage* AMessage) {

@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "session_fixture.h"
+#include "vexal_session_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using session_test::is_stamp_line;
+using session_test::lines_of;
+using session_test::wait_until;
+
+class VexalSession : public testing::Test, protected session_test::SessionFixture {};
+
+bool has_ended(pid_t pid) {
+    return wait_until([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); });
+}
+
+TEST_F(VexalSession, StartsInOrderAndServesTheBusOnlyAfterTheWindowManager) {
+    write_state("0x01 0 host one\n\nnot a window 0x02\n0X03 x\n 0x04 y\n0x0000000a\n"
+                "Session state saved at 1-1-09 14:30:00\n");
+    write_config("[Startup]\na=starter-a\nstarter-b\n");
+    add_startup_program("starter-a");
+    add_startup_program("starter-b");
+
+    auto session = start();
+    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+    EXPECT_EQ(session->stdout_lines(), (std::vector<std::string>{
+                                           "Restoring session state: 0x01 0 host one",
+                                           "Restoring session state: ",
+                                           "Restoring session state: not a window 0x02",
+                                           "Restoring session state: 0X03 x",
+                                           "Restoring session state:  0x04 y",
+                                           "Restoring session state: 0x0000000a",
+                                           "Restoring session state: Session state saved at 1-1-09 14:30:00",
+                                           "vexal: run 1",
+                                       }));
+    // Only lines that begin with "0x" name a window; without a blank the
+    // id is empty. All of it happened before the window manager started.
+    EXPECT_EQ(FWork.read_file("vexal-saw-wmctrl-1"), "-ia|0x01|\n-ia||\n");
+    pid_t starter_a = started_pid("starter-a");
+    pid_t starter_b = started_pid("starter-b");
+    ASSERT_GT(starter_a, 0);
+    ASSERT_GT(starter_b, 0);
+
+    ASSERT_TRUE(on_bus());
+    auto early = call_later("SetConfig", {"Greeting", "hello"});
+    EXPECT_EQ(early.wait_for(300ms), std::future_status::timeout) << "served while the window manager runs";
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Startup]\na=starter-a\nstarter-b\n");
+
+    end_window_manager_run(1);
+    EXPECT_EQ(early.get().outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"),
+              "[Startup]\na=starter-a\n=starter-b\n\n[Session]\nGreeting=hello\n");
+    // Ended startup programs are collected, not left as zombies.
+    EXPECT_TRUE(has_ended(starter_a));
+    EXPECT_TRUE(has_ended(starter_b));
+}
+
+// Sends a SetConfig call without waiting for its reply.
+DBusPendingCall* send_set_config(bench::BusConnection& connection, const char* key, const char* value) {
+    DBusMessage* message = dbus_message_new_method_call(session_test::kService, "/", session_test::kService,
+                                                        "SetConfig");
+    dbus_message_append_args(message, DBUS_TYPE_STRING, &key, DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID);
+    DBusPendingCall* pending = nullptr;
+    dbus_connection_send_with_reply(connection.get(), message, &pending, 20000);
+    dbus_connection_flush(connection.get());
+    dbus_message_unref(message);
+    return pending;
+}
+
+bool answered_with_return(DBusPendingCall* pending) {
+    dbus_pending_call_block(pending);
+    DBusMessage* reply = dbus_pending_call_steal_reply(pending);
+    bool returned = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
+    if (reply)
+        dbus_message_unref(reply);
+    dbus_pending_call_unref(pending);
+    return returned;
+}
+
+TEST_F(VexalSession, RestartEndsTheSessionAndRepliesWhenTheWindowManagerHasExited) {
+    add_window_manager("other-wm");
+    make_state_directory();
+    auto session = start();
+    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+    end_window_manager_run(1);
+    ASSERT_EQ(call("SetConfig", {"WindowManager", "other-wm"}).outcome, bench::CallOutcome::Return);
+
+    auto restart = call_later("Restart");
+    ASSERT_TRUE(session->wait_for_line("Ending session..."));
+    ASSERT_TRUE(session->wait_for_line("Session ended."));
+    // The window manager read at start runs again, not the one set since.
+    ASSERT_TRUE(session->wait_for_line("vexal: run 2"));
+    std::vector<std::string> state = lines_of(state_file());
+    ASSERT_EQ(state.size(), 2u);
+    EXPECT_EQ(state[0], "");
+    EXPECT_TRUE(is_stamp_line(state[1])) << state[1];
+
+    bench::BusConnection connection(FBus);
+    DBusPendingCall* first = send_set_config(connection, "First", "1");
+    DBusPendingCall* second = send_set_config(connection, "Second", "2");
+    EXPECT_EQ(restart.wait_for(300ms), std::future_status::timeout) << "replied before the window manager exited";
+
+    end_window_manager_run(2);
+    EXPECT_EQ(restart.get().outcome, bench::CallOutcome::Return);
+    EXPECT_TRUE(answered_with_return(first));
+    EXPECT_TRUE(answered_with_return(second));
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Session]\nWindowManager=other-wm\nFirst=1\nSecond=2\n");
+    EXPECT_TRUE(session->running());
+}
+
+TEST_F(VexalSession, ShutdownSavesTheStateStopsTheSiblingDaemonsRepliesAndExits) {
+    write_config("[Startup]\nbg=vexalbg\ntray=vexaltray\n");
+    add_startup_program("vexalbg", true);
+    add_startup_program("vexaltray", true);
+    set_listing("0x00a00003  0 host Window one\n");
+    make_state_directory();
+    end_window_manager_run(1);
+
+    // pkill sees only the processes of this namespace. The namespace ends
+    // with its first program, killing what is left in it: a wrapper keeps
+    // it until the test has seen how the daemons were stopped.
+    std::string wrapper = session_test::write_script(
+        FWork, "in-namespace",
+        "'" + bench::program_path("vexal_session") + "'\ncode=$?\n"
+        "while [ ! -e '" + FWork.path() + "/release' ]; do sleep 0.01; done\nexit $code\n");
+    bench::Program::Options options;
+    options.own_pid_namespace = true;
+    bench::Program session(wrapper, environment(), options);
+    ASSERT_GT(started_pid("vexalbg"), 0);
+    ASSERT_GT(started_pid("vexaltray"), 0);
+    ASSERT_TRUE(session.wait_for_line("vexal: run 1"));
+    ASSERT_TRUE(on_bus());
+
+    EXPECT_EQ(call("Shutdown").outcome, bench::CallOutcome::Return);
+    EXPECT_TRUE(was_stopped("vexalbg"));
+    EXPECT_TRUE(was_stopped("vexaltray"));
+    FWork.write_file("release", "");
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(session.stdout_lines(), (std::vector<std::string>{"vexal: run 1", "Ending session...", "Session ended."}));
+    EXPECT_EQ(session.stderr_text(), "");
+    std::vector<std::string> state = lines_of(state_file());
+    ASSERT_EQ(state.size(), 3u);
+    EXPECT_EQ(state[0], "0x00a00003  0 host Window one");
+    EXPECT_EQ(state[1], "");
+    EXPECT_TRUE(is_stamp_line(state[2])) << state[2];
+}
+
+TEST_F(VexalSession, SetConfigRewritesTheFileAtOnce) {
+    end_window_manager_run(1);
+    auto session = start();
+    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+    ASSERT_TRUE(on_bus());
+
+    struct Step {
+        std::string key, value, file;
+    } steps[] = {
+        {"WindowManager", "openbox", "[Session]\nWindowManager=openbox\n"},
+        {"windowmanager", "xfwm", "[Session]\nWindowManager=xfwm\n"},
+        {";note", "not written", "[Session]\nWindowManager=xfwm\n;note\n"},
+        {"Panel", "a=b", "[Session]\nWindowManager=xfwm\n;note\nPanel=a=b\n"},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(call("SetConfig", {step.key, step.value}).outcome, bench::CallOutcome::Return) << step.key;
+        EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), step.file) << step.key;
+    }
+
+    write_config("; head\n\n[Startup]\n a = xterm \n\n\n");
+    EXPECT_EQ(call("SetConfig", {"", "ignored"}).outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "; head\n[Startup]\na=xterm\n");
+}
+
+TEST_F(VexalSession, RefusesSettingsThatAreNotOneKeyAndOneValue) {
+    const std::string original = "; mine\n\n[Session]\n  WindowManager = vexal  \n";
+    write_config(original);
+    end_window_manager_run(1);
+    auto session = start();
+    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+    ASSERT_TRUE(on_bus());
+
+    const std::vector<std::vector<bench::CallArgument>> refused = {
+        {std::string("a\n[Startup]\nx"), std::string("evil")},
+        {std::string("WindowManager"), std::string("vexal\n[Startup]\nx=evil")},
+        {std::string("WindowManager"), std::string("vexal\r")},
+        {std::string("a=b"), std::string("c")},
+        {std::string("[Startup"), std::string("x]")},
+        {},
+        {std::string("WindowManager")},
+        {int32_t(1), std::string("x")},
+        {std::string("WindowManager"), int32_t(2)},
+    };
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        bench::CallResult result = bench::call_with_arguments(FBus, session_test::kService, "/",
+                                                              session_test::kService, "SetConfig", refused[i]);
+        EXPECT_EQ(result.outcome, bench::CallOutcome::Error) << "case " << i;
+        EXPECT_EQ(result.error_name, "org.freedesktop.DBus.Error.InvalidArgs") << "case " << i;
+    }
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), original);
+    EXPECT_TRUE(session->running());
+}
+
+TEST_F(VexalSession, CallsOfOtherMembersOrInterfacesGetNoReply) {
+    end_window_manager_run(1);
+    auto session = start();
+    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+    ASSERT_TRUE(on_bus());
+
+    struct Call {
+        std::string interface, member;
+    } ignored[] = {
+        {session_test::kService, "Reboot"},
+        {"", "Restart"},
+        {"org.example.Other", "Shutdown"},
+        {"org.freedesktop.DBus.Introspectable", "Introspect"},
+        {"org.freedesktop.DBus.Peer", "Ping"},
+    };
+    std::vector<std::future<bench::CallResult>> pending;
+    for (const Call& c : ignored)
+        pending.push_back(std::async(std::launch::async, [&, c] {
+            return bench::call(FBus, session_test::kService, "/", c.interface, c.member, {}, 1500ms);
+        }));
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        EXPECT_EQ(pending[i].get().outcome, bench::CallOutcome::NoReply) << ignored[i].member;
+
+    EXPECT_EQ(call("SetConfig", {"Still", "serving"}).outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(session->stdout_lines(), std::vector<std::string>{"vexal: run 1"});
+}
+
+struct StartCase {
+    const char* name;
+    std::function<void(session_test::SessionFixture&, bench::Environment&)> prepare;
+    const char* window_manager_line;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class VexalSessionStart : public testing::TestWithParam<StartCase>, protected session_test::SessionFixture {};
+
+TEST_P(VexalSessionStart, RunsTheConfiguredWindowManager) {
+    add_window_manager("other-wm");
+    bench::Environment environment = this->environment();
+    GetParam().prepare(*this, environment);
+    auto session = start(environment);
+    EXPECT_TRUE(session->wait_for_line(GetParam().window_manager_line)) << session->stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VexalSessionStart,
+    testing::Values(
+        StartCase{"NoConfigurationAndNothingCreated",
+                  [](session_test::SessionFixture& f, bench::Environment&) {
+                      f.FHome.write_file("unrelated", "");
+                  },
+                  "vexal: run 1"},
+        StartCase{"AnyLetterCase",
+                  [](session_test::SessionFixture& f, bench::Environment&) {
+                      f.write_config("[session]\nwindowmanager = other-wm\n");
+                  },
+                  "other-wm: run 1"},
+        StartCase{"FirstOfTwoSessionSections",
+                  [](session_test::SessionFixture& f, bench::Environment&) {
+                      f.write_config("[Session]\nWindowManager=other-wm\n[Session]\nWindowManager=vexal\n");
+                  },
+                  "other-wm: run 1"},
+        StartCase{"HomeWithTrailingSlash",
+                  [](session_test::SessionFixture& f, bench::Environment& e) {
+                      f.write_config("[Session]\nWindowManager='other-wm'\n");
+                      e.set("HOME", f.FHome.path() + "/");
+                  },
+                  "other-wm: run 1"},
+        StartCase{"TemporaryDirectoryWithoutHome",
+                  [](session_test::SessionFixture& f, bench::Environment& e) {
+                      f.write_config("[Session]\nWindowManager=other-wm\n");
+                      e.unset("HOME").set("TMPDIR", f.FHome.path());
+                  },
+                  "other-wm: run 1"}),
+    [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+TEST_F(VexalSession, CreatesNoFileAtStart) {
+    auto session = start();
+    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+    EXPECT_FALSE(FHome.exists(".config"));
+    EXPECT_FALSE(FHome.exists(".vexal"));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* config;
+    const char* report;
+    std::vector<std::string> started;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class VexalSessionFailure : public testing::TestWithParam<FailureCase>, protected session_test::SessionFixture {};
+
+TEST_P(VexalSessionFailure, EndsWithTheReportBeforeTheWindowManager) {
+    for (const char* program : {"starter-a", "xclock", "ignored", "xterm"})
+        add_startup_program(program);
+    write_config(GetParam().config);
+    auto session = start();
+    EXPECT_EQ(session->wait_exit(), 217);
+    std::vector<std::string> report = session->stderr_lines();
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_TRUE(report[0].starts_with("An unhandled exception occurred at $")) << report[0];
+    EXPECT_EQ(report[1], GetParam().report);
+    EXPECT_EQ(session->stdout_text(), "") << "the window manager ran";
+    for (const std::string& program : GetParam().started)
+        EXPECT_GT(started_pid(program), 0) << program;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VexalSessionFailure,
+    testing::Values(
+        FailureCase{"EmptyStartupValueAfterOthers", "[Startup]\na=starter-a\n;b=ignored\nxclock\nc=\n",
+                    "EProcess: Cannot execute empty command-line", {"starter-a", "xclock"}},
+        FailureCase{"StartupNameIsNotSplit", "[Startup]\nx=xterm -e top\n",
+                    "EProcess: Executable not found: \"xterm -e top\"", {}},
+        FailureCase{"HashedStartupLineIsAProgram", "[Startup]\n#panel\n",
+                    "EProcess: Executable not found: \"#panel\"", {}},
+        FailureCase{"QuotedWindowManagerIsOneName", "[Session]\nWindowManager=\"my wm\"\n",
+                    "EProcess: Executable not found: \"my wm\"", {}},
+        FailureCase{"EmptyWindowManager", "[Session]\nWindowManager=\n",
+                    "EProcess: Cannot execute empty command-line", {}}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(VexalSession, WithoutASessionBusReportsAndStartsNothing) {
+    bench::Environment environment = this->environment();
+    environment.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + FWork.path() + "/no-bus-here");
+    auto session = start(environment);
+    EXPECT_EQ(session->wait_exit(), 1);
+    std::vector<std::string> lines = session->stdout_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("Error: Failed to connect to D-Bus: ")) << lines[0];
+    EXPECT_GT(lines[0].size(), std::string("Error: Failed to connect to D-Bus: ").size());
+}
+
+// A listing far longer than a pipe holds, in lines of 34 bytes: the cut at
+// byte 1024 falls 4 bytes into line 31, inside its window id.
+std::string long_listing() {
+    std::string listing;
+    for (int line = 1; line <= 3000; ++line) {
+        char text[64];
+        std::snprintf(text, sizeof text, "0x%08x 0 host %-15s\n", line, ("title " + std::to_string(line)).c_str());
+        listing += text;
+    }
+    return listing;
+}
+
+TEST_F(VexalSession, KeepsTheFirst1024BytesOfALongListingAndRestoresFromThem) {
+    const std::string listing = long_listing();
+    ASSERT_EQ(listing.substr(0, 34).size(), 34u);
+    ASSERT_EQ(listing[33], '\n');
+    set_listing(listing);
+    make_state_directory();
+    end_window_manager_run(1);
+    {
+        auto session = start();
+        ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+        ASSERT_TRUE(on_bus());
+        ASSERT_EQ(call("Shutdown").outcome, bench::CallOutcome::Return);
+        ASSERT_EQ(session->wait_exit(), 0);
+    }
+    std::string state = state_file();
+    ASSERT_GT(state.size(), 1025u);
+    EXPECT_EQ(state.substr(0, 1024), listing.substr(0, 1024));
+    EXPECT_EQ(state.substr(1024, 1), "\n");
+    EXPECT_TRUE(is_stamp_line(state.substr(1025, state.size() - 1026))) << state.substr(1025);
+    EXPECT_EQ(state.back(), '\n');
+
+    end_window_manager_run(2);
+    auto next = start();
+    ASSERT_TRUE(next->wait_for_line("vexal: run 2"));
+    std::vector<std::string> expected_output;
+    for (const std::string& line : lines_of(state))
+        expected_output.push_back("Restoring session state: " + line);
+    expected_output.push_back("vexal: run 2");
+    EXPECT_EQ(next->stdout_lines(), expected_output);
+    std::vector<std::string> expected_calls;
+    for (int line = 1; line <= 30; ++line) {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%08x", line);
+        expected_calls.push_back(std::string("-ia|") + id + "|");
+    }
+    expected_calls.push_back("-ia||");
+    EXPECT_EQ(wmctrl_calls(), expected_calls);
+}
+
+struct SaveFailureCase {
+    const char* name;
+    bool has_state_directory;
+    bool has_wmctrl;
+    const char* report_start;
+};
+
+void PrintTo(const SaveFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class VexalSessionSaveFailure : public testing::TestWithParam<SaveFailureCase>,
+                                protected session_test::SessionFixture {};
+
+TEST_P(VexalSessionSaveFailure, KeepsThePreviousStateAndEndsWithoutAReply) {
+    const std::string previous = "previous session\n";
+    if (GetParam().has_state_directory)
+        write_state(previous);
+    if (!GetParam().has_wmctrl)
+        remove_program("wmctrl");
+    end_window_manager_run(1);
+    auto session = start();
+    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+    ASSERT_TRUE(on_bus());
+
+    EXPECT_EQ(call("Shutdown").outcome, bench::CallOutcome::NoReply);
+    EXPECT_EQ(session->wait_exit(), 217);
+    std::vector<std::string> expected_output = {"vexal: run 1", "Ending session..."};
+    if (GetParam().has_state_directory)
+        expected_output.insert(expected_output.begin(), "Restoring session state: previous session");
+    EXPECT_EQ(session->stdout_lines(), expected_output) << "the session was reported ended";
+    std::vector<std::string> report = session->stderr_lines();
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_TRUE(report[1].starts_with(GetParam().report_start)) << report[1];
+    if (GetParam().has_state_directory) {
+        EXPECT_EQ(state_file(), previous);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(FHome.path() + "/.vexal"))
+            names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"session.log"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VexalSessionSaveFailure,
+    testing::Values(SaveFailureCase{"WmctrlMissing", true, false, "EProcess: Executable not found: \"wmctrl\""},
+                    SaveFailureCase{"StateDirectoryMissing", false, true, "EInOutError: Cannot write \""}),
+    [](const testing::TestParamInfo<SaveFailureCase>& info) { return info.param.name; });
+
+}  // namespace
