@@ -82,17 +82,39 @@ pid_t Program::find_program_in_namespace() const {
     return program > 0 ? program : FLauncher;
 }
 
-bool Program::wait_for_line(std::string_view line, std::chrono::milliseconds timeout) {
-    return FCapture->output
-        ->wait_for(OutputCapture::Out, [&](std::string_view seen) { return seen == line; }, timeout)
+namespace {
+
+bool wait_for_equal(OutputCapture& output, OutputCapture::Stream stream, std::string_view line,
+                    std::chrono::milliseconds timeout) {
+    return output.wait_for(stream, [&](std::string_view seen) { return seen == line; }, timeout)
         .has_value();
+}
+
+std::optional<std::string> wait_for_prefix(OutputCapture& output, OutputCapture::Stream stream,
+                                           std::string_view prefix,
+                                           std::chrono::milliseconds timeout) {
+    return output.wait_for(
+        stream, [&](std::string_view seen) { return seen.starts_with(prefix); }, timeout);
+}
+
+}  // namespace
+
+bool Program::wait_for_line(std::string_view line, std::chrono::milliseconds timeout) {
+    return wait_for_equal(*FCapture->output, OutputCapture::Out, line, timeout);
 }
 
 std::optional<std::string> Program::wait_for_line_starting(std::string_view prefix,
                                                            std::chrono::milliseconds timeout) {
-    return FCapture->output->wait_for(
-        OutputCapture::Out, [&](std::string_view seen) { return seen.starts_with(prefix); },
-        timeout);
+    return wait_for_prefix(*FCapture->output, OutputCapture::Out, prefix, timeout);
+}
+
+bool Program::wait_for_stderr_line(std::string_view line, std::chrono::milliseconds timeout) {
+    return wait_for_equal(*FCapture->output, OutputCapture::Err, line, timeout);
+}
+
+std::optional<std::string> Program::wait_for_stderr_line_starting(std::string_view prefix,
+                                                                  std::chrono::milliseconds timeout) {
+    return wait_for_prefix(*FCapture->output, OutputCapture::Err, prefix, timeout);
 }
 
 std::optional<int> Program::wait_exit(std::chrono::milliseconds timeout) {

@@ -46,6 +46,10 @@ public:
     // Same for a line that starts with `prefix`; returns the whole line.
     std::optional<std::string> wait_for_line_starting(std::string_view prefix,
                                                       std::chrono::milliseconds timeout = 10s);
+    // The same on standard error, with a position of its own.
+    bool wait_for_stderr_line(std::string_view line, std::chrono::milliseconds timeout = 10s);
+    std::optional<std::string> wait_for_stderr_line_starting(std::string_view prefix,
+                                                             std::chrono::milliseconds timeout = 10s);
     // Waits for the process to end; its exit code, or 128 + signal number
     // when a signal ended it; nullopt on time-out. Also waits until both
     // streams are read to their end.

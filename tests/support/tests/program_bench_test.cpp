@@ -20,6 +20,8 @@ bench::Program shell(const std::string& script, const bench::Environment& enviro
 TEST(ProgramBench, CapturesBothStreamsApartAndTheExitCode) {
     bench::Program program("/bin/sh", bench::Environment::minimal(),
                            {{"-c", "echo one; echo err >&2; printf 'two\\nthree'; exit 3"}, {}, false});
+    EXPECT_TRUE(program.wait_for_stderr_line("err"));
+    EXPECT_FALSE(program.wait_for_stderr_line_starting("one", 100ms));
     EXPECT_EQ(program.wait_exit(), 3);
     EXPECT_EQ(program.stdout_lines(), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(program.stderr_lines(), std::vector<std::string>{"err"});
