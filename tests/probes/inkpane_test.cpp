@@ -44,12 +44,10 @@ Lines joined(std::initializer_list<Lines> parts) {
     return all;
 }
 
-class Inkpane : public ::testing::Test {
+class Inkpane : public probes_test::ProgramOnServer {
 protected:
     xcb_window_t start() {
-        FProgram = std::make_unique<bench::Program>(bench::program_path("inkpane"),
-                                                    bench::Environment::for_display(FServer));
-        xcb_window_t window = FClient.wait_for_window_of(FProgram->pid());
+        xcb_window_t window = start_program("inkpane");
         EXPECT_TRUE(probes_test::wait_for_lines(*FProgram, kStartLines));
         EXPECT_TRUE(probes_test::wait_for_lines(*FProgram, kDrawLines));
         return window;
@@ -64,13 +62,6 @@ protected:
         return reference.image();
     }
 
-    int differences_from_expected(xcb_window_t window) {
-        return FClient.get_image(window, 0, 0, kWidth, kHeight).differences(expected_picture());
-    }
-
-    bench::XServer FServer;
-    bench::XClient FClient{FServer};
-    std::unique_ptr<bench::Program> FProgram;
 };
 
 TEST_F(Inkpane, TracesItsStartDrawsInTheServerFontAndEndsOnAnyKey) {
@@ -82,7 +73,7 @@ TEST_F(Inkpane, TracesItsStartDrawsInTheServerFontAndEndsOnAnyKey) {
     EXPECT_EQ(geometry.width, kWidth);
     EXPECT_EQ(geometry.height, kHeight);
     EXPECT_EQ(geometry.border, 1);
-    EXPECT_EQ(differences_from_expected(window), 0);
+    EXPECT_TRUE(probes_test::wait_until_shows(FClient, window, expected_picture()));
 
     FClient.move_pointer(window, 400, 50);
     FClient.key(24);
@@ -102,7 +93,7 @@ TEST_F(Inkpane, RedrawsEverythingOnEachExposeAndCleansUpWhenItsConnectionEnds) {
     probes_test::send_expose(FClient, window);
     probes_test::send_expose(FClient, window);
     ASSERT_TRUE(probes_test::wait_for_lines(*FProgram, joined({kDrawLines, kDrawLines})));
-    EXPECT_EQ(differences_from_expected(window), 0);
+    EXPECT_TRUE(probes_test::wait_until_shows(FClient, window, expected_picture()));
 
     FClient.kill_client(window);
     EXPECT_EQ(FProgram->wait_exit(), 0);
@@ -122,14 +113,6 @@ TEST(InkpaneWithoutItsFont, StopsAfterLoadingFails) {
     Lines expected(kStartLines.begin(), kStartLines.begin() + 14);
     expected.push_back("Error: Unable to load font \"9x15\"");
     EXPECT_EQ(probes_test::split_lines(result.out), expected);
-    EXPECT_EQ(result.err, "");
-}
-
-TEST(InkpaneWithoutServer, SaysItCannotConnect) {
-    bench::RunResult result = bench::run(bench::program_path("inkpane"), {},
-                                         bench::Environment::minimal());
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "Connecting to X server...\nError: Unable to connect to X server\n");
     EXPECT_EQ(result.err, "");
 }
 

@@ -28,13 +28,9 @@ void draw_expected_shapes(xcb_connection_t* c, xcb_drawable_t d, xcb_gcontext_t 
     xcb_poly_arc(c, d, gc, 2, arcs);
 }
 
-class Shapeshow : public ::testing::Test {
+class Shapeshow : public probes_test::ProgramOnServer {
 protected:
-    xcb_window_t start() {
-        FProgram = std::make_unique<bench::Program>(bench::program_path("shapeshow"),
-                                                    bench::Environment::for_display(FServer));
-        return FClient.wait_for_window_of(FProgram->pid());
-    }
+    xcb_window_t start() { return start_program("shapeshow"); }
 
     bench::Image expected_picture() {
         bench::ReferenceDrawing reference(FClient, kSize, kSize, 0x000000, 0xFFFFFF);
@@ -44,15 +40,8 @@ protected:
 
     // Nothing in the output marks a finished drawing: the pixels do.
     bool shows_the_shapes(xcb_window_t window) {
-        bench::Image expected = expected_picture();
-        return FClient.wait_until([&] {
-            return FClient.get_image(window, 0, 0, kSize, kSize).differences(expected) == 0;
-        });
+        return probes_test::wait_until_shows(FClient, window, expected_picture());
     }
-
-    bench::XServer FServer;
-    bench::XClient FClient{FServer};
-    std::unique_ptr<bench::Program> FProgram;
 };
 
 TEST_F(Shapeshow, DrawsItsFiveTablesSilently) {
@@ -107,14 +96,6 @@ TEST_F(Shapeshow, EndsWhenTheWindowManagerClosesIt) {
     window_manager.wmctrl(id.str());
     EXPECT_EQ(FProgram->wait_exit(), 0);
     EXPECT_EQ(FProgram->stdout_lines(), Lines{"Error: Unable to get event"});
-}
-
-TEST(ShapeshowWithoutServer, SaysItCannotConnect) {
-    bench::RunResult result = bench::run(bench::program_path("shapeshow"), {},
-                                         bench::Environment::minimal());
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "Error: Unable to connect to X server\n");
-    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

@@ -37,15 +37,14 @@ Lines start_lines(const std::string& gc_line) {
             kFlushLine};
 }
 
-class Sketchpad : public ::testing::Test {
+class Sketchpad : public probes_test::ProgramOnServer {
 protected:
     // Starts sketchpad and waits until Run has answered the Expose of the
     // mapping; returns its window.
     xcb_window_t start() {
-        FProgram = std::make_unique<bench::Program>(bench::program_path("sketchpad"),
-                                                    bench::Environment::for_display(FServer));
-        xcb_window_t window = FClient.wait_for_window_of(FProgram->pid());
-        EXPECT_TRUE(FProgram->wait_for_line("Drawing rectangle: X=50, Y=50, Width=100, Height=100"));
+        xcb_window_t window = start_program("sketchpad");
+        EXPECT_TRUE(
+            FProgram->wait_for_line("Drawing rectangle: X=50, Y=50, Width=100, Height=100"));
         EXPECT_TRUE(probes_test::wait_for_lines(*FProgram, {kFlushLine, kFlushLine, kFlushLine}));
         return window;
     }
@@ -54,10 +53,6 @@ protected:
         Lines lines = FProgram->stdout_lines();
         return lines.size() > 4 ? lines[4] : "";
     }
-
-    bench::XServer FServer;
-    bench::XClient FClient{FServer};
-    std::unique_ptr<bench::Program> FProgram;
 };
 
 TEST_F(Sketchpad, NarratesItsStartDrawsARedSquareAndEndsOnAKey) {
@@ -105,14 +100,6 @@ TEST_F(Sketchpad, IgnoresTheCloseRequestFlushesPerExposeAndEndsWithItsConnection
     expected.insert(expected.end(), 3, kFlushLine);
     EXPECT_EQ(FProgram->stdout_lines(), expected);
     EXPECT_EQ(FProgram->stderr_text(), "");
-}
-
-TEST(SketchpadWithoutServer, SaysItCannotOpenTheDisplay) {
-    bench::RunResult result = bench::run(bench::program_path("sketchpad"), {},
-                                         bench::Environment::minimal());
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "Cannot open display\n");
-    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

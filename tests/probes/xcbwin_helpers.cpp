@@ -6,6 +6,20 @@
 
 namespace probes_test {
 
+xcb_window_t ProgramOnServer::start_program(const std::string& name) {
+    FProgram = std::make_unique<bench::Program>(bench::program_path(name),
+                                                bench::Environment::for_display(FServer));
+    return FClient.wait_for_window_of(FProgram->pid());
+}
+
+bool wait_until_shows(bench::XClient& client, xcb_window_t window,
+                      const bench::Image& expected) {
+    return client.wait_until([&] {
+        return client.get_image(window, 0, 0, expected.width(), expected.height())
+                   .differences(expected) == 0;
+    });
+}
+
 ::testing::AssertionResult wait_for_lines(bench::Program& program,
                                           const std::vector<std::string>& lines) {
     for (const std::string& line : lines)

@@ -4,6 +4,7 @@
 // do to a program's window from the test's own connection.
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include <xcb/xcb.h>
@@ -11,6 +12,23 @@
 #include "bench.h"
 
 namespace probes_test {
+
+// A private server, the test's own connection to it and one program.
+class ProgramOnServer : public ::testing::Test {
+protected:
+    // Starts the program built under `name`; returns once its window is
+    // mapped.
+    xcb_window_t start_program(const std::string& name);
+
+    bench::XServer FServer;
+    bench::XClient FClient{FServer};
+    std::unique_ptr<bench::Program> FProgram;
+};
+
+// A drawing reaches the server some time after the program's flush:
+// waits until the window's top-left corner shows `expected`.
+bool wait_until_shows(bench::XClient& client, xcb_window_t window,
+                      const bench::Image& expected);
 
 // Waits for each line in turn, every one after the one before.
 ::testing::AssertionResult wait_for_lines(bench::Program& program,

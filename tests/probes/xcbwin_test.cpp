@@ -57,7 +57,8 @@ protected:
         EXPECT_LT(at, lines.size());
         if (at >= lines.size())
             return {};
-        EXPECT_TRUE(std::regex_match(lines[at], std::regex("Graphics context created: [1-9][0-9]*")))
+        const std::regex gc_line("Graphics context created: [1-9][0-9]*");
+        EXPECT_TRUE(std::regex_match(lines[at], gc_line))
             << lines[at];
         return lines[at];
     }
@@ -142,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawingWindow, ScreenBlockShowsTheServersSize) {
     bench::RunResult result = run({"create 1", "disconnect"});
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(probes_test::split_lines(result.out), (Lines{"Screen Information", "Width: 800", "Height: 600"}));
+    EXPECT_EQ(probes_test::split_lines(result.out),
+              (Lines{"Screen Information", "Width: 800", "Height: 600"}));
 }
 
 TEST_F(DrawingWindow, NoDisplayEndsTheProcessInTheConstructor) {
@@ -203,8 +205,7 @@ TEST_F(DrawingWindow, ShapesMatchTheSameRequestsDrawnIntoAPixmap) {
     reference.fill_rectangle(-1, 100, 10, 10);
 
     const bench::Image expected = reference.image();
-    EXPECT_TRUE(FClient.wait_until(
-        [&] { return FClient.get_image(window, 0, 0, 200, 150).differences(expected) == 0; }));
+    EXPECT_TRUE(probes_test::wait_until_shows(FClient, window, expected));
     bench::Image drawn = FClient.get_image(window, 0, 0, 200, 150);
     // x 65535 reaches the server as -1: the square's last column is 8.
     EXPECT_EQ(drawn.pixel(0, 105), 0x008000u);
@@ -238,8 +239,7 @@ TEST_F(DrawingWindow, TextBeyondOneRequestIsDrawnWhole) {
     });
     bench::Image expected = reference.image();
     ASSERT_GT(expected.count(0x000000), 0) << "the join of the pieces is not in view";
-    EXPECT_TRUE(FClient.wait_until(
-        [&] { return FClient.get_image(window, 0, 0, 400, 40).differences(expected) == 0; }));
+    EXPECT_TRUE(probes_test::wait_until_shows(FClient, window, expected));
 
     // One flush for the whole text, right after the window's own lines.
     Lines lines = program->stdout_lines();
