@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
-#include "c_owned.h"
 #include "output.h"
 #include "unhandled.h"
 #include "x_display.h"
+#include "x_events.h"
 
 namespace {
 
@@ -160,11 +160,7 @@ bool dispatch(const xcb_generic_event_t& event) {
 }
 
 void event_loop() {
-    for (;;) {
-        c_owned<xcb_generic_event_t> event(xcb_wait_for_event(c));
-        if (!event || !dispatch(*event))
-            return;
-    }
+    for_each_x_event(c, dispatch);
 }
 
 int run() {

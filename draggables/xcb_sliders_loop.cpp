@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "c_owned.h"
 #include "output.h"
 #include "xcb_sliders.h"
+#include "x_events.h"
 
 namespace xcb_sliders {
 
@@ -139,11 +139,7 @@ bool dispatch(const xcb_generic_event_t& event) {
 }  // namespace
 
 void event_loop() {
-    for (;;) {
-        c_owned<xcb_generic_event_t> event(xcb_wait_for_event(c));
-        if (!event || !dispatch(*event))
-            return;
-    }
+    for_each_x_event(c, dispatch);
 }
 
 }  // namespace xcb_sliders

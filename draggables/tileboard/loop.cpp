@@ -3,8 +3,8 @@
 #include <cinttypes>
 
 #include "board.h"
-#include "c_owned.h"
 #include "output.h"
+#include "x_events.h"
 
 namespace tileboard {
 
@@ -91,11 +91,7 @@ bool dispatch(const xcb_generic_event_t& event) {
 }  // namespace
 
 void event_loop() {
-    for (;;) {
-        c_owned<xcb_generic_event_t> event(xcb_wait_for_event(c));
-        if (!event || !dispatch(*event))
-            return;
-    }
+    for_each_x_event(c, dispatch);
 }
 
 }  // namespace tileboard
