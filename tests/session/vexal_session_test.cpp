@@ -442,3 +442,77 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SaveFailureCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+xcb_window_t create_named_window(bench::XClient& x, const std::string& name) {
+    xcb_connection_t* connection = x.connection();
+    xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, x.root(), 0, 0, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, x.screen()->root_visual, 0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(name.size()), name.data());
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+    return window;
+}
+
+xcb_window_t active_window(bench::XClient& x) {
+    xcb_get_property_cookie_t cookie =
+        xcb_get_property(x.connection(), 0, x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    bench::XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(x.connection(), cookie, nullptr),
+                                                  &std::free);
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4)
+        return XCB_NONE;
+    return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+std::string window_id_text(xcb_window_t window) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", window);
+    return text;
+}
+
+TEST_F(VexalSession, SavesTheWindowsThatWmctrlListsAndActivatesThemAtTheNextStart) {
+    bench::XServer server;
+    bench::WindowManager window_manager(server);
+    bench::XClient x(server);
+    xcb_window_t first = create_named_window(x, "first window");
+    xcb_window_t second = create_named_window(x, "second window");
+    ASSERT_TRUE(wait_until([&] {
+        std::string listing = window_manager.wmctrl("-l");
+        return listing.find("first window") != std::string::npos &&
+               listing.find("second window") != std::string::npos;
+    }));
+    remove_program("wmctrl");
+    link_tool("wmctrl", "/usr/bin/wmctrl");
+    make_state_directory();
+    end_window_manager_run(1);
+    bench::Environment environment = this->environment();
+    environment.set("DISPLAY", server.display());
+    {
+        auto session = start(environment);
+        ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+        ASSERT_TRUE(on_bus());
+        ASSERT_EQ(call("Shutdown").outcome, bench::CallOutcome::Return);
+        ASSERT_EQ(session->wait_exit(), 0);
+    }
+    std::string listing = window_manager.wmctrl("-l");
+    std::string state = state_file();
+    ASSERT_GT(state.size(), listing.size());
+    EXPECT_EQ(state.substr(0, listing.size()), listing);
+    std::vector<std::string> after = lines_of(state.substr(listing.size()));
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], "");
+    EXPECT_TRUE(is_stamp_line(after[1])) << after[1];
+
+    window_manager.wmctrl({"-ia", window_id_text(first)});
+    ASSERT_TRUE(x.wait_until([&] { return active_window(x) == first; }));
+    end_window_manager_run(2);
+    auto next = start(environment);
+    ASSERT_TRUE(next->wait_for_line("vexal: run 2"));
+    // The listed windows were activated in order, the last one stays so.
+    EXPECT_TRUE(x.wait_until([&] { return active_window(x) == second; }));
+}
+
+}  // namespace
