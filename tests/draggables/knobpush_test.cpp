@@ -2,6 +2,8 @@
 // read-outs compared with the same text drawn by the test, and its end.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "drag_bench.h"
 
 namespace {
@@ -35,6 +37,22 @@ protected:
             ASSERT_TRUE(run.step(pointer, button, expected)) << "step " << i;
         }
         run.x().release(1);
+    }
+
+    // A ConfigureNotify as a window manager sends it, reporting a size
+    // that the window does not really have.
+    void report_size(uint16_t width, uint16_t height) {
+        xcb_configure_notify_event_t notify{};
+        notify.response_type = XCB_CONFIGURE_NOTIFY;
+        notify.event = run.window();
+        notify.window = run.window();
+        notify.width = width;
+        notify.height = height;
+        char event[32] = {};
+        std::memcpy(event, &notify, sizeof notify);
+        xcb_send_event(run.x().connection(), 0, run.window(), XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       event);
+        run.x().sync();
     }
 
     void resize_main_window(uint32_t width) {
@@ -158,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadoutCase{"XAt450BeyondTheEdge", X_SLIDER, {10, 5}, {250, 0}, 2, 0, "x:150"},
         ReadoutCase{"XAt150In600Wide", X_SLIDER, {45, 5}, {-50, 0}, 2, 600, "x:25"}),
     [](const auto& info) { return info.param.name; });
+
+// In a window reported 1 x 1 the free button's read-out grows past the 14
+// characters that the read-out places were laid out for; it is shown
+// whole, running on into the next place, rather than cut.
+TEST_F(Knobpush, LongReadoutIsShownWhole) {
+    report_size(1, 1);
+    drag(FREE, {10, 5}, {950, 50}, 5, {1, 1});   // to origin (1000, 100)
+
+    bench::ReferenceDrawing reference(run.x(), 120, 40, BLACK, WHITE);
+    reference.image_text_8(0, 20, "xy:100000,10000");
+    EXPECT_TRUE(run.wait_image(run.window(), 20, 0, reference.image()));
+}
 
 TEST_F(Knobpush, ReadoutsDoNotOverlap) {
     drag(FREE, {10, 5}, {10, 40}, 1, {1, 1});
