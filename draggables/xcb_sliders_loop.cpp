@@ -51,24 +51,32 @@ void release_step(const xcb_button_release_event_t& event) {
 bool moves_x(enum obj_type kind) { return kind != DRAGGABLE_Y; }
 bool moves_y(enum obj_type kind) { return kind != DRAGGABLE_X; }
 
-void move_button(int32_t i, const xcb_motion_notify_event_t& event) {
-    button_t& b = button_heap[i];
+void trace_step(int32_t i, const button_t& b, const xcb_motion_notify_event_t& event) {
     write_linef("Dragging button %d: origin=(%d, %d), offset=(%d, %d), event_x=%d, event_y=%d", i,
                 static_cast<int>(b.origin.x), static_cast<int>(b.origin.y),
                 static_cast<int>(b.offset.x), static_cast<int>(b.offset.y), event.event_x,
                 event.event_y);
+}
 
-    const int64_t new_x = int64_t{b.origin.x} + event.event_x - int64_t{b.offset.x};
-    const int64_t new_y = int64_t{b.origin.y} + event.event_y - int64_t{b.offset.y};
-    const bool refused = event.event_x < 0 || event.event_y < 0 ||
-                         (moves_x(b.obj_type) && new_x < 0) || (moves_y(b.obj_type) && new_y < 0);
-    if (refused) {
-        write_line("Error: Invalid origin, offset, or event coordinates");
-        return;
-    }
+struct Target {
+    int64_t x;
+    int64_t y;
+};
 
+// Where the step would put the button: the pressed point under the pointer.
+Target target_of(const button_t& b, const xcb_motion_notify_event_t& event) {
+    return {int64_t{b.origin.x} + event.event_x - int64_t{b.offset.x},
+            int64_t{b.origin.y} + event.event_y - int64_t{b.offset.y}};
+}
+
+bool refused(const button_t& b, const xcb_motion_notify_event_t& event, Target target) {
+    return event.event_x < 0 || event.event_y < 0 || (moves_x(b.obj_type) && target.x < 0) ||
+           (moves_y(b.obj_type) && target.y < 0);
+}
+
+void trace_kind(enum obj_type kind) {
     write_line("IF");
-    switch (b.obj_type) {
+    switch (kind) {
     case DRAGGABLE_X:
         write_line("DRAGGABLE_X:");
         break;
@@ -79,20 +87,35 @@ void move_button(int32_t i, const xcb_motion_notify_event_t& event) {
         write_line("DRAGGABLE:");
         break;
     }
-    if (moves_x(b.obj_type))
-        b.origin.x = static_cast<uint32_t>(new_x);
-    if (moves_y(b.obj_type))
-        b.origin.y = static_cast<uint32_t>(new_y);
+}
 
+// Both coordinates go on the wire, so a slider keeps its other one.
+void move_to(button_t& b, Target target) {
+    if (moves_x(b.obj_type))
+        b.origin.x = static_cast<uint32_t>(target.x);
+    if (moves_y(b.obj_type))
+        b.origin.y = static_cast<uint32_t>(target.y);
     const uint32_t values[] = {b.origin.x, b.origin.y};
     xcb_configure_window(c, b.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+}
+
+void drag_step(int32_t i, const xcb_motion_notify_event_t& event) {
+    button_t& b = button_heap[i];
+    trace_step(i, b, event);
+    const Target target = target_of(b, event);
+    if (refused(b, event, target)) {
+        write_line("Error: Invalid origin, offset, or event coordinates");
+        return;
+    }
+    trace_kind(b.obj_type);
+    move_to(b, target);
     b.click_callback(i);
 }
 
 void motion_step(const xcb_motion_notify_event_t& event) {
     const int32_t i = dragged_slot_of(event.event);
     if (i >= 0)
-        move_button(i, event);
+        drag_step(i, event);
     xcb_flush(c);
 }
 
