@@ -36,55 +36,52 @@ demo_top_level_windows() {
   xdotool search --onlyvisible --maxdepth 1 --name "" 2>/dev/null || true
 }
 
+# Runs the command until it succeeds, for about ten seconds at most.
+demo_retry() {
+  local tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    ((tries < 100)) || return 1
+    sleep 0.1
+  done
+}
+
 # Waits until a top-level window whose WM_NAME or class contains $1, or
 # any new window when $1 is empty, is mapped; prints its id.
 demo_wait_window() {
-  local pattern=$1 tries=0 id
-  while ((tries < 100)); do
-    if [[ -n "$pattern" ]]; then
-      id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
-    else
-      # Windows without a name only show up in a search for the empty
-      # name, which also finds the root and what was there before.
-      id=$(demo_top_level_windows | grep -vxF -f <(printf '%s\n' ${demo_windows_before:-}) |
-        tail -n 1 || true)
-    fi
-    if [[ -n "$id" ]]; then
-      echo "$id"
-      return 0
-    fi
-    tries=$((tries + 1))
-    sleep 0.1
-  done
-  return 1
+  demo_retry demo_find_window "$1"
+}
+
+demo_find_window() {
+  local pattern=$1 id
+  if [[ -n "$pattern" ]]; then
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+  else
+    # Windows without a name only show up in a search for the empty name,
+    # which also finds the root and what was there before.
+    id=$(demo_top_level_windows | grep -vxF -f <(printf '%s\n' ${demo_windows_before:-}) |
+      tail -n 1 || true)
+  fi
+  [[ -n "$id" ]] && echo "$id"
 }
 
 # Waits until the file $1 holds $3 (default 1) lines equal to $2.
 demo_wait_output() {
-  local file=$1 line=$2 count=${3:-1} tries=0 seen
-  while ((tries < 100)); do
-    seen=$(grep -cxF -- "$line" "$file" 2>/dev/null) || true
-    if ((${seen:-0} >= count)); then
-      return 0
-    fi
-    tries=$((tries + 1))
-    sleep 0.1
-  done
-  return 1
+  demo_retry demo_counts_at_least "${3:-1}" grep -cxF -- "$2" "$1"
 }
 
 # Waits until the file $1 holds $3 (default 1) lines that start with $2.
 demo_wait_output_starting() {
-  local file=$1 prefix=$2 count=${3:-1} tries=0 seen
-  while ((tries < 100)); do
-    seen=$(awk -v p="$prefix" 'index($0, p) == 1 { n++ } END { print n + 0 }' "$file" 2>/dev/null) || true
-    if ((${seen:-0} >= count)); then
-      return 0
-    fi
-    tries=$((tries + 1))
-    sleep 0.1
-  done
-  return 1
+  demo_retry demo_counts_at_least "${3:-1}" \
+    awk -v p="$2" 'index($0, p) == 1 { n++ } END { print n + 0 }' "$1"
+}
+
+# Succeeds when the command, run now, prints a number of at least $1.
+demo_counts_at_least() {
+  local least=$1 seen
+  shift
+  seen=$("$@" 2>/dev/null) || true
+  ((${seen:-0} >= least))
 }
 
 # Saves a PNG of the window $2 (or the root window) as $VEXAL_SHOTS/$1.png.
