@@ -9,16 +9,17 @@
 #include "bench.h"
 #include "exceptions.h"
 #include "inifile.h"
+#include "session_fixture.h"
 
 namespace {
+
+using session_test::PrintTo;
 
 struct ReadCase {
     const char* name;
     const char* text;
     std::optional<std::string> window_manager;
 };
-
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class IniRead : public testing::TestWithParam<ReadCase> {};
 
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BeforeAnySection", "WindowManager=openbox\n[Session]\n", std::nullopt},
         ReadCase{"LastLineWithoutLineFeed", "[Session]\nWindowManager=openbox", "openbox"},
         ReadCase{"Empty", "", std::nullopt}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    session_test::CaseName());
 
 TEST(IniRead, KeylessEntriesAndCommentNamesMatchNothing) {
     TIniFile ini = TIniFile::FromText("[Session]\nopenbox\n;c=1\n");
@@ -67,8 +68,6 @@ struct EntriesCase {
     const char* text;
     std::vector<std::string> entries;
 };
-
-void PrintTo(const EntriesCase& c, std::ostream* os) { *os << c.name; }
 
 class IniSectionEntries : public testing::TestWithParam<EntriesCase> {};
 
@@ -88,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntriesCase{"SameProgramTwice", "[startup]\na=xclock\nb=xclock\n", {"a=xclock", "b=xclock"}},
         EntriesCase{"FirstSectionOnly", "[Startup]\na=1\n[Startup]\nb=2\n", {"a=1"}},
         EntriesCase{"NoSection", "[Session]\na=1\n", {}}),
-    [](const testing::TestParamInfo<EntriesCase>& info) { return info.param.name; });
+    session_test::CaseName());
 
 struct RewriteCase {
     const char* name;
@@ -97,8 +96,6 @@ struct RewriteCase {
     const char* value;
     const char* after;
 };
-
-void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
 
 class IniRewrite : public testing::TestWithParam<RewriteCase> {};
 
@@ -137,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[Session]\nA=1\n;note\n"},
         RewriteCase{"EmptyKeyOnlyNormalises", "\n[Session]\n  A = 1  \n\n", "", "x", "[Session]\nA=1\n"},
         RewriteCase{"EmptyKeyOnEmptyFile", "", "", "x", ""}),
-    [](const testing::TestParamInfo<RewriteCase>& info) { return info.param.name; });
+    session_test::CaseName());
 
 TEST(IniRewrite, KeylessEntriesReadBackAsTheyWere) {
     TIniFile original = TIniFile::FromText("[Startup]\nxclock\na=xterm\n");
@@ -151,8 +148,6 @@ struct RefusalCase {
     std::string value;
     bool refused;
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class IniSettingRefusal : public testing::TestWithParam<RefusalCase> {};
 
@@ -173,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"CommentKey", ";note", "v", false},
         RefusalCase{"EqualsAndBracketsInValue", "k", "[a]=b", false},
         RefusalCase{"EmptyKey", "", "", false}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    session_test::CaseName());
 
 TEST(IniSave, CreatesMissingDirectoriesAndEndsEveryLine) {
     bench::TempDir home;

@@ -2,12 +2,29 @@
 
 #include <chrono>
 #include <ctime>
+#include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 
 #include "bench.h"
 
 namespace session_test {
+
+// Table rows of parameterised tests carry a `name`: it names the case in
+// the test's name and in failure messages.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& AInfo) const {
+        return AInfo.param.name;
+    }
+};
+
+template <typename Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& ACase, std::ostream* AStream) {
+    *AStream << ACase.name;
+}
 
 using namespace std::chrono_literals;
 

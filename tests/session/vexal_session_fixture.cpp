@@ -1,6 +1,7 @@
 #include "vexal_session_fixture.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
@@ -88,6 +89,20 @@ std::unique_ptr<bench::Program> SessionFixture::start(const bench::Environment& 
     bench::Program::Options options;
     options.own_pid_namespace = own_pid_namespace;
     return std::make_unique<bench::Program>(bench::program_path("vexal_session"), environment, options);
+}
+
+std::unique_ptr<bench::Program> SessionFixture::start_serving() {
+    return start_serving(environment());
+}
+
+std::unique_ptr<bench::Program> SessionFixture::start_serving(const bench::Environment& environment) {
+    end_window_manager_run(1);
+    std::unique_ptr<bench::Program> session = start(environment);
+    if (!session->wait_for_line("vexal: run 1"))
+        ADD_FAILURE() << "the window manager did not run: " << session->stderr_text();
+    else if (!on_bus())
+        ADD_FAILURE() << "the session manager is not on the bus";
+    return session;
 }
 
 bool SessionFixture::on_bus() const {

@@ -41,6 +41,10 @@ public:
                                           bool own_pid_namespace = false) const;
     // Waits until the session manager owns its name.
     bool on_bus() const;
+    // Starts with the first window manager run ended at once, and returns
+    // once the session manager serves the bus.
+    std::unique_ptr<bench::Program> start_serving();
+    std::unique_ptr<bench::Program> start_serving(const bench::Environment& environment);
 
     bench::CallResult call(const std::string& member, const std::vector<std::string>& arguments = {},
                            std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;

@@ -14,6 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using session_test::is_stamp_line;
+using session_test::PrintTo;
 using session_test::lines_of;
 using session_test::wait_until;
 
@@ -155,10 +156,7 @@ TEST_F(VexalSession, ShutdownSavesTheStateStopsTheSiblingDaemonsRepliesAndExits)
 }
 
 TEST_F(VexalSession, SetConfigRewritesTheFileAtOnce) {
-    end_window_manager_run(1);
-    auto session = start();
-    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
-    ASSERT_TRUE(on_bus());
+    auto session = start_serving();
 
     struct Step {
         std::string key, value, file;
@@ -181,10 +179,7 @@ TEST_F(VexalSession, SetConfigRewritesTheFileAtOnce) {
 TEST_F(VexalSession, RefusesSettingsThatAreNotOneKeyAndOneValue) {
     const std::string original = "; mine\n\n[Session]\n  WindowManager = vexal  \n";
     write_config(original);
-    end_window_manager_run(1);
-    auto session = start();
-    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
-    ASSERT_TRUE(on_bus());
+    auto session = start_serving();
 
     const std::vector<std::vector<bench::CallArgument>> refused = {
         {std::string("a\n[Startup]\nx"), std::string("evil")},
@@ -208,10 +203,7 @@ TEST_F(VexalSession, RefusesSettingsThatAreNotOneKeyAndOneValue) {
 }
 
 TEST_F(VexalSession, CallsOfOtherMembersOrInterfacesGetNoReply) {
-    end_window_manager_run(1);
-    auto session = start();
-    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
-    ASSERT_TRUE(on_bus());
+    auto session = start_serving();
 
     struct Call {
         std::string interface, member;
@@ -239,8 +231,6 @@ struct StartCase {
     std::function<void(session_test::SessionFixture&, bench::Environment&)> prepare;
     const char* window_manager_line;
 };
-
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class VexalSessionStart : public testing::TestWithParam<StartCase>, protected session_test::SessionFixture {};
 
@@ -282,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                       e.unset("HOME").set("TMPDIR", f.FHome.path());
                   },
                   "other-wm: run 1"}),
-    [](const testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+    session_test::CaseName());
 
 TEST_F(VexalSession, CreatesNoFileAtStart) {
     auto session = start();
@@ -297,8 +287,6 @@ struct FailureCase {
     const char* report;
     std::vector<std::string> started;
 };
-
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class VexalSessionFailure : public testing::TestWithParam<FailureCase>, protected session_test::SessionFixture {};
 
@@ -330,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "EProcess: Executable not found: \"my wm\"", {}},
         FailureCase{"EmptyWindowManager", "[Session]\nWindowManager=\n",
                     "EProcess: Cannot execute empty command-line", {}}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    session_test::CaseName());
 
 TEST_F(VexalSession, WithoutASessionBusReportsAndStartsNothing) {
     bench::Environment environment = this->environment();
@@ -361,11 +349,8 @@ TEST_F(VexalSession, KeepsTheFirst1024BytesOfALongListingAndRestoresFromThem) {
     ASSERT_EQ(listing[33], '\n');
     set_listing(listing);
     make_state_directory();
-    end_window_manager_run(1);
     {
-        auto session = start();
-        ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
-        ASSERT_TRUE(on_bus());
+        auto session = start_serving();
         ASSERT_EQ(call("Shutdown").outcome, bench::CallOutcome::Return);
         ASSERT_EQ(session->wait_exit(), 0);
     }
@@ -401,8 +386,6 @@ struct SaveFailureCase {
     const char* report_start;
 };
 
-void PrintTo(const SaveFailureCase& c, std::ostream* os) { *os << c.name; }
-
 class VexalSessionSaveFailure : public testing::TestWithParam<SaveFailureCase>,
                                 protected session_test::SessionFixture {};
 
@@ -412,10 +395,7 @@ TEST_P(VexalSessionSaveFailure, KeepsThePreviousStateAndEndsWithoutAReply) {
         write_state(previous);
     if (!GetParam().has_wmctrl)
         remove_program("wmctrl");
-    end_window_manager_run(1);
-    auto session = start();
-    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
-    ASSERT_TRUE(on_bus());
+    auto session = start_serving();
 
     EXPECT_EQ(call("Shutdown").outcome, bench::CallOutcome::NoReply);
     EXPECT_EQ(session->wait_exit(), 217);
@@ -439,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VexalSessionSaveFailure,
     testing::Values(SaveFailureCase{"WmctrlMissing", true, false, "EProcess: Executable not found: \"wmctrl\""},
                     SaveFailureCase{"StateDirectoryMissing", false, true, "EInOutError: Cannot write \""}),
-    [](const testing::TestParamInfo<SaveFailureCase>& info) { return info.param.name; });
+    session_test::CaseName());
 
 }  // namespace
 
@@ -487,13 +467,10 @@ TEST_F(VexalSession, SavesTheWindowsThatWmctrlListsAndActivatesThemAtTheNextStar
     remove_program("wmctrl");
     link_tool("wmctrl", "/usr/bin/wmctrl");
     make_state_directory();
-    end_window_manager_run(1);
     bench::Environment environment = this->environment();
     environment.set("DISPLAY", server.display());
     {
-        auto session = start(environment);
-        ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
-        ASSERT_TRUE(on_bus());
+        auto session = start_serving(environment);
         ASSERT_EQ(call("Shutdown").outcome, bench::CallOutcome::Return);
         ASSERT_EQ(session->wait_exit(), 0);
     }
