@@ -8,18 +8,12 @@ win=$(demo_wait_window "")
 # Nothing is printed during the drag: each step waits until the window is
 # where the pointer took it.
 pane_at() {
-  local tries=0
-  while ((tries < 100)); do
-    xwininfo -children -id "$win" | grep -q "50x15+$1  " && return 0
-    tries=$((tries + 1))
-    sleep 0.1
-  done
-  return 1
+  xwininfo -children -id "$win" | grep -q "50x15+$1  "
 }
 xdotool mousemove --window "$win" 10 5 mousedown 1 mousemove --window "$win" 60 80
-pane_at 50+75
+demo_retry pane_at 50+75
 xdotool mousemove --window "$win" 130 150 mouseup 1
-pane_at 120+145
+demo_retry pane_at 120+145
 demo_shot paneshift "$win"
 xdotool keydown --window "$win" Escape 2>/dev/null
 wait "$pid"
