@@ -65,6 +65,11 @@ TIniFile TIniFile::Load(const std::string& APath) {
 }
 
 TIniFile TIniFile::FromText(std::string_view AText) {
+    // Editors on other systems may start the file with a UTF-8 byte-order
+    // mark, which would otherwise hide the first section header.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (AText.starts_with(kByteOrderMark))
+        AText.remove_prefix(kByteOrderMark.size());
     TIniFile ini;
     bool in_leading_block = false;
     for (const std::string& raw : split_lines(AText)) {

@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BlanksInsideBracketsArePartOfTheName", "[ Session ]\nWindowManager=openbox\n", std::nullopt},
         ReadCase{"OtherSectionOnly", "[Startup]\nWindowManager=openbox\n", std::nullopt},
         ReadCase{"BeforeAnySection", "WindowManager=openbox\n[Session]\n", std::nullopt},
+        ReadCase{"ByteOrderMarkBeforeFirstHeader", "\xEF\xBB\xBF[Session]\nWindowManager=openbox\n", "openbox"},
         ReadCase{"LastLineWithoutLineFeed", "[Session]\nWindowManager=openbox", "openbox"},
         ReadCase{"Empty", "", std::nullopt}),
     session_test::CaseName());
