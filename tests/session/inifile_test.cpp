@@ -3,7 +3,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench.h"
@@ -214,6 +218,36 @@ TEST(IniSave, ReplacesTheFileWholeAndLeavesNothingBeside) {
     for (const auto& entry : std::filesystem::directory_iterator(home.path() + "/real"))
         names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"vexal-session.conf"});
+}
+
+TEST(IniSave, AFailedWriteLeavesThePreviousFileWhole) {
+    bench::TempDir home;
+    const std::string previous = "[Session]\nWindowManager=vexal\n";
+    std::string path = home.write_file("conf/vexal-session.conf", previous);
+    TIniFile ini = TIniFile::Load(path);
+    ini.WriteString("Session", "Padding", std::string(4096, 'x'));
+
+    // A child whose files may not grow past 64 bytes: the write fails
+    // part-way, as on a full disk.
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            ini.SaveTo(path);
+        } catch (const EInOutError&) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the write did not fail";
+    EXPECT_EQ(home.read_file("conf/vexal-session.conf"), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() + "/conf"),
+                            std::filesystem::directory_iterator()), 1);
 }
 
 TEST(IniLoad, MissingFileOrDirectoryReadsEmptyAndAFailedReadRaises) {
