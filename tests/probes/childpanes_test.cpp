@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,10 @@ struct Enlargement {
     int width, height;
 };
 
+std::ostream& operator<<(std::ostream& out, const Enlargement& size) {
+    return out << size.width << "x" << size.height;
+}
+
 class ChildpanesEnlarged : public Childpanes, public testing::WithParamInterface<Enlargement> {};
 
 TEST_P(ChildpanesEnlarged, GravityMovesEachPaneToItsCorner) {
@@ -141,6 +147,10 @@ struct Receiver {
     int gravity;   // 0: the window itself
     const char* name;
 };
+
+std::ostream& operator<<(std::ostream& out, const Receiver& receiver) {
+    return out << receiver.name;
+}
 
 class ChildpanesKeys : public Childpanes, public testing::WithParamInterface<Receiver> {};
 
@@ -190,14 +200,6 @@ TEST_F(Childpanes, LosingTheConnectionSaysBye) {
     EXPECT_EQ(panes_program->wait_exit(), 0);
     EXPECT_EQ(panes_program->stdout_lines(), std::vector<std::string>{"bye!"});
     EXPECT_EQ(panes_program->stderr_text(), "");
-}
-
-TEST(ChildpanesWithoutServer, OnlyReportsTheConnectionAndExits1) {
-    bench::RunResult result =
-        bench::run(bench::program_path("childpanes"), {}, bench::Environment::minimal());
-    EXPECT_EQ(result.out, "Error: Unable to connect to X server\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_code, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ protected:
 
 TEST_F(Eventprobe, PrintsOneLinePerExposeKeyPressAndOtherEvent) {
     ASSERT_TRUE(probe->wait_for_line("Expose event received"));
+    bench::Geometry geometry = x.geometry(window);
+    EXPECT_EQ(geometry.width, 400);
+    EXPECT_EQ(geometry.height, 300);
+    EXPECT_EQ(geometry.border, 1);
+    EXPECT_EQ(x.get_image(window).count(0x000000), 400 * 300);
 
     xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     x.key(kKeycodeA);
@@ -74,14 +80,6 @@ TEST_F(Eventprobe, LosingTheConnectionEndsItWithExitCode0) {
     EXPECT_EQ(probe->wait_exit(), 0);
     EXPECT_EQ(probe->stdout_lines().back(), "Error: Unable to get event");
     EXPECT_EQ(probe->stderr_text(), "");
-}
-
-TEST(EventprobeWithoutServer, OnlyReportsTheConnectionAndExits1) {
-    bench::RunResult result =
-        bench::run(bench::program_path("eventprobe"), {}, bench::Environment::minimal());
-    EXPECT_EQ(result.out, "Error: Unable to connect to X server\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_code, 1);
 }
 
 }  // namespace

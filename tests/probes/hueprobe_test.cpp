@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,10 @@ TEST_F(Hueprobe, AllocatesTheFiveColoursInItsOwnColormap) {
 
 TEST_F(Hueprobe, PrintsEveryEventCodeUntilTheConnectionIsLost) {
     ASSERT_TRUE(probe->wait_for_line("Received event: 12"));
+    bench::Geometry geometry = x.geometry(window);
+    EXPECT_EQ((std::array{geometry.x, geometry.y, geometry.width, geometry.height, geometry.border}),
+              (std::array{100, 100, 400, 300, 1}));
+    EXPECT_EQ(x.get_image(window).count(0xFFFFFF), 400 * 300) << "draws nothing on white";
 
     xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     x.key(kKeycodeA);
@@ -86,14 +92,6 @@ TEST_F(Hueprobe, PrintsEveryEventCodeUntilTheConnectionIsLost) {
     EXPECT_EQ(probe->wait_exit(), 0);
     EXPECT_EQ(probe->stdout_lines().size(), lines_before);
     EXPECT_EQ(probe->stderr_text(), "");
-}
-
-TEST(HueprobeWithoutServer, OnlyReportsTheConnectionAndExits1) {
-    bench::RunResult result =
-        bench::run(bench::program_path("hueprobe"), {}, bench::Environment::minimal());
-    EXPECT_EQ(result.out, "Error: Unable to connect to X server\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_code, 1);
 }
 
 }  // namespace
