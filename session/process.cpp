@@ -198,3 +198,12 @@ bool reap_if_ended(pid_t APid) {
     pid_t result = ::waitpid(APid, &status, WNOHANG);
     return result == APid || (result < 0 && errno == ECHILD);
 }
+
+pid_t wait_for_any_child() {
+    for (;;) {
+        int status = 0;
+        pid_t ended = ::waitpid(-1, &status, 0);
+        if (ended >= 0 || errno != EINTR)
+            return ended;
+    }
+}

@@ -48,3 +48,7 @@ int run_shell_command(const std::string& ACommandLine);
 
 // Collects the child if it has ended, without waiting; true when it has.
 bool reap_if_ended(pid_t APid);
+
+// Waits until any child ends and collects it; its pid, or -1 when there
+// is no child left.
+pid_t wait_for_any_child();

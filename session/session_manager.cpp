@@ -38,7 +38,15 @@ void TSessionManager::LoadConfig() {
 }
 
 void TSessionManager::StartWindowManager() {
-    run_program(FWindowManager);
+    pid_t window_manager = start_program(FWindowManager);
+    // The window manager usually lasts the whole session: startup programs
+    // that end meanwhile are collected as they end, not left as zombies.
+    for (;;) {
+        pid_t ended = wait_for_any_child();
+        if (ended == window_manager || ended < 0)
+            return;
+        std::erase(FRunningStartupPrograms, ended);
+    }
 }
 
 void TSessionManager::StartStartupPrograms() {

@@ -25,7 +25,7 @@ public:
     void LoadConfig();
     void StartWindowManager();
     void StartStartupPrograms();
-    // Collects the startup programs that have ended.
+    // Collects the startup programs that have ended, without waiting.
     void ReapStartupPrograms();
 
     // Session state.

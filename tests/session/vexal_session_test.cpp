@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,9 +28,10 @@ bool has_ended(pid_t pid) {
 TEST_F(VexalSession, StartsInOrderAndServesTheBusOnlyAfterTheWindowManager) {
     write_state("0x01 0 host one\n\nnot a window 0x02\n0X03 x\n 0x04 y\n0x0000000a\n"
                 "Session state saved at 1-1-09 14:30:00\n");
-    write_config("[Startup]\na=starter-a\nstarter-b\n");
+    write_config("[Startup]\na=starter-a\nstarter-b\nc=starter-c\n");
     add_startup_program("starter-a");
     add_startup_program("starter-b");
+    add_startup_program("starter-c", true);
 
     auto session = start();
     ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
@@ -54,15 +56,22 @@ TEST_F(VexalSession, StartsInOrderAndServesTheBusOnlyAfterTheWindowManager) {
     ASSERT_TRUE(on_bus());
     auto early = call_later("SetConfig", {"Greeting", "hello"});
     EXPECT_EQ(early.wait_for(300ms), std::future_status::timeout) << "served while the window manager runs";
-    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Startup]\na=starter-a\nstarter-b\n");
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Startup]\na=starter-a\nstarter-b\nc=starter-c\n");
+
+    // Startup programs that end while the window manager runs are
+    // collected at once, not left as zombies for the session.
+    EXPECT_TRUE(has_ended(starter_a));
+    EXPECT_TRUE(has_ended(starter_b));
 
     end_window_manager_run(1);
     EXPECT_EQ(early.get().outcome, bench::CallOutcome::Return);
     EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"),
-              "[Startup]\na=starter-a\n=starter-b\n\n[Session]\nGreeting=hello\n");
-    // Ended startup programs are collected, not left as zombies.
-    EXPECT_TRUE(has_ended(starter_a));
-    EXPECT_TRUE(has_ended(starter_b));
+              "[Startup]\na=starter-a\n=starter-b\nc=starter-c\n\n[Session]\nGreeting=hello\n");
+    // And so are those that end while the bus is served.
+    pid_t starter_c = started_pid("starter-c");
+    ASSERT_GT(starter_c, 0);
+    ::kill(starter_c, SIGTERM);
+    EXPECT_TRUE(has_ended(starter_c));
 }
 
 // Sends a SetConfig call without waiting for its reply.
