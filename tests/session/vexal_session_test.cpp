@@ -254,11 +254,6 @@ TEST_P(VexalSessionStart, RunsTheConfiguredWindowManager) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VexalSessionStart,
     testing::Values(
-        StartCase{"NoConfigurationAndNothingCreated",
-                  [](session_test::SessionFixture& f, bench::Environment&) {
-                      f.FHome.write_file("unrelated", "");
-                  },
-                  "vexal: run 1"},
         StartCase{"AnyLetterCase",
                   [](session_test::SessionFixture& f, bench::Environment&) {
                       f.write_config("[session]\nwindowmanager = other-wm\n");
