@@ -17,21 +17,20 @@ rootpaint_ours() {
   done
   return 1
 }
-daemon=
-for _ in $(seq 100); do
-  daemon=$(rootpaint_ours) && break
-  sleep 0.1
-done
-if [[ -z "$daemon" ]]; then
+if ! daemon=$(demo_retry rootpaint_ours); then
   echo "no rootpaint daemon found"
   exit 1
 fi
 echo "daemon: pid $daemon, session $(ps -o sid= -p "$daemon" | tr -d ' '), terminal $(ps -o tty= -p "$daemon" | tr -d ' ')"
 
 # The colour is set once the daemon has reached its sleep.
-for _ in $(seq 100); do
-  [[ "$(cat "/proc/$daemon/wchan" 2>/dev/null)" == *nanosleep* ]] && break
-  sleep 0.1
-done
+rootpaint_sleeping() {
+  [[ "$(cat "/proc/$daemon/wchan" 2>/dev/null)" == *nanosleep* ]]
+}
+demo_retry rootpaint_sleeping || true
 demo_shot rootpaint
 kill "$daemon"
+rootpaint_gone() {
+  ! kill -0 "$daemon" 2>/dev/null
+}
+demo_retry rootpaint_gone || echo "rootpaint $daemon did not stop"

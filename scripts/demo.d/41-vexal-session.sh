@@ -16,21 +16,18 @@ chmod +x "$work/bin/vexal" "$work/bin/pkill"
 
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/address" 2>/dev/null &
 bus_pid=$!
-for _ in $(seq 100); do
-  [[ -s "$work/address" ]] && break
-  sleep 0.1
-done
+demo_retry test -s "$work/address"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/address")
 service=org.vexal.SessionManager
 
 echo "\$ HOME=$work/home vexal_session"
 HOME="$work/home" PATH="$work/bin:$PATH" "$VEXAL_BIN/vexal_session" >"$work/output" 2>&1 &
 session_pid=$!
-for _ in $(seq 100); do
+service_on_bus() {
   dbus-send --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-    "string:$service" 2>/dev/null | grep -q "boolean true" && break
-  sleep 0.1
-done
+    "string:$service" 2>/dev/null | grep -q "boolean true"
+}
+demo_retry service_on_bus
 # Calls are served once the first window manager has exited.
 demo_wait_output "$work/output" "(window manager stand-in: started, leaving at once)" || true
 
