@@ -1,0 +1,220 @@
+// gizmoshow as a process on a private X server: its start-up lines, what it
+// draws, the road of a click from XTEST to "Button clicked!", and its three
+// ways of ending.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace std::chrono_literals;
+
+const Lines kStartup = {
+    "Setting locale...",
+    "Connecting to X server...",
+    "Connected to X server",
+    "Getting screen...",
+    "Screen obtained",
+    "Creating window...",
+    "Window created",
+    "Getting atoms...",
+    "Atoms obtained",
+    "Setting WM_DELETE_WINDOW protocol...",
+    "Protocol set",
+    "Mapping window...",
+    "Window mapped",
+    "Creating graphics context...",
+    "Graphics context created",
+    "Creating main window...",
+    "Main window created",
+    "Creating labels...",
+    "Labels created",
+    "Creating button...",
+    "Button created",
+    "Adding widgets to main window...",
+    "Widgets added",
+    "Creating event loop...",
+    "Event loop created",
+    "Running event loop...",
+};
+
+const Lines kRedraw = {"Expose event received, redrawing window...", "Drawing widget 0",
+                       "Drawing widget 1", "Drawing widget 2"};
+
+const Lines kClosed = {"Window close request received", "Exiting event loop", "Cleaning up...",
+                       "Cleanup complete"};
+
+const std::string kPress = "ButtonPress event received";
+const std::string kClicked = "Button clicked!";
+
+Lines joined(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The lines after start-up, without those of redraws.
+Lines reactions(const bench::Program& program) {
+    Lines lines = program.stdout_lines();
+    auto running = std::find(lines.begin(), lines.end(), kStartup.back());
+    Lines result;
+    for (auto line = running == lines.end() ? running : running + 1; line != lines.end(); ++line)
+        if (std::find(kRedraw.begin(), kRedraw.end(), *line) == kRedraw.end())
+            result.push_back(*line);
+    return result;
+}
+
+class Gizmoshow : public ::testing::Test {
+protected:
+    void start() {
+        x.warm_up();
+        program = std::make_unique<bench::Program>(bench::program_path("gizmoshow"),
+                                                   bench::Environment::for_display(server));
+        window = x.wait_for_window_of(program->pid());
+        // Drawn for the Expose it sends itself and for the server's.
+        ASSERT_TRUE(program->wait_for_line("Drawing widget 2"));
+        ASSERT_TRUE(program->wait_for_line("Drawing widget 2"));
+    }
+
+    void expect_clean_exit() {
+        EXPECT_EQ(program->wait_exit(), 0);
+        EXPECT_EQ(program->stderr_text(), "");
+    }
+
+    bench::XServer server;
+    bench::XClient x{server};
+    std::unique_ptr<bench::Program> program;
+    xcb_window_t window = 0;
+};
+
+TEST_F(Gizmoshow, StartsStepByStepDrawsTwiceAndEndsOnTheCloseRequest) {
+    start();
+    x.send_delete_window(window);
+    expect_clean_exit();
+    EXPECT_EQ(program->stdout_lines(), joined({kStartup, kRedraw, kRedraw, kClosed}));
+}
+
+TEST_F(Gizmoshow, PressesOfAnyButtonInsideTheButtonClickIt) {
+    struct Press {
+        int x, y;
+        uint8_t button;
+        bool clicks;
+    };
+    // The button covers (150, 150) to (250, 180), edges included.
+    const Press presses[] = {
+        {150, 150, 1, true},  {250, 180, 1, true},  {200, 165, 1, true},
+        {149, 165, 1, false}, {251, 165, 1, false}, {200, 149, 1, false},
+        {200, 181, 1, false}, {200, 165, 2, true},  {200, 165, 3, true},
+        {200, 165, 4, true},  {200, 165, 5, true},  {10, 10, 1, false},
+    };
+    start();
+    Lines expected;
+    for (const Press& press : presses) {
+        SCOPED_TRACE(::testing::Message() << "button " << int(press.button) << " at " << press.x
+                                          << "," << press.y);
+        x.click(window, press.x, press.y, press.button);
+        ASSERT_TRUE(program->wait_for_line(press.clicks ? kClicked : kPress));
+        expected.push_back(kPress);
+        if (press.clicks)
+            expected.push_back(kClicked);
+    }
+    // With the pointer inside, keys reach the window and write nothing.
+    x.move_pointer(window, 10, 10);
+    x.key(38);
+    x.key(9);
+    x.send_delete_window(window);
+    expect_clean_exit();
+    expected.insert(expected.end(), kClosed.begin(), kClosed.end());
+    EXPECT_EQ(reactions(*program), expected);
+}
+
+TEST_F(Gizmoshow, DrawsItsTextsAsTheirBytesInTheServerFont) {
+    start();
+    const uint32_t white = x.screen()->white_pixel;
+    const uint32_t black = x.screen()->black_pixel;
+    bench::ReferenceDrawing reference(x, 400, 300, black, white);
+    reference.set_foreground(white);
+    reference.fill_rectangle(50, 50, 200, 30);
+    reference.fill_rectangle(50, 100, 200, 30);
+    reference.fill_rectangle(150, 150, 100, 30);
+    reference.set_foreground(black);
+    reference.poly_text_8(55, 70, "Привет, мир!");
+    // "שלום" turned around byte by byte.
+    reference.poly_text_8(55, 120, "\x9D\xD7\x95\xD7\x9C\xD7\xA9\xD7");
+    reference.poly_text_8(160, 170, "Click Me");
+
+    const bench::Image expected = reference.image();
+    // The drawing reaches the server with the flush after the lines.
+    const bool same = x.wait_until([&] { return x.get_image(window) == expected; });
+    bench::Image shown = x.get_image(window);
+    EXPECT_TRUE(same) << shown.differences(expected) << " pixels differ";
+    for (int y : {60, 110, 160})   // a glyph in each of the three texts
+        EXPECT_GT(x.get_image(window, 50, y, 200, 20).count(0x000000), 0) << "at y " << y;
+    if (HasFailure())
+        shown.save_png(::testing::TempDir() + "gizmoshow-shown.png");
+}
+
+TEST(GizmoshowWithWindowManager, WindowManagerCloseEndsItCleanly) {
+    bench::XServer server;
+    bench::WindowManager wm(server);
+    bench::XClient x(server);
+    x.warm_up();
+    bench::Program program(bench::program_path("gizmoshow"),
+                           bench::Environment::for_display(server));
+    const xcb_window_t window = x.wait_for_window_of(program.pid());
+    ASSERT_TRUE(program.wait_for_line("Drawing widget 2"));
+    x.click(window, 200, 165);
+    ASSERT_TRUE(program.wait_for_line(kClicked));
+
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%08x", window);
+    wm.wmctrl({"-i", "-c", id});
+    EXPECT_EQ(program.wait_exit(), 0);
+    EXPECT_EQ(reactions(program), joined({{kPress, kClicked}, kClosed}));
+    EXPECT_EQ(program.stderr_text(), "");
+}
+
+TEST_F(Gizmoshow, LostConnectionEndsTheLoopAndCleansUp) {
+    start();
+    x.kill_client(window);
+    expect_clean_exit();
+    EXPECT_EQ(reactions(*program), joined({{"Error: Unable to get event", "Exiting event loop",
+                                            "Cleaning up...", "Cleanup complete"}}));
+}
+
+TEST_F(Gizmoshow, StoppedServerEndsTheLoopAndCleansUp) {
+    start();
+    server.stop();
+    expect_clean_exit();
+    EXPECT_EQ(reactions(*program), joined({{"Error: Unable to get event", "Exiting event loop",
+                                            "Cleaning up...", "Cleanup complete"}}));
+}
+
+TEST(GizmoshowWithoutServer, ReportsTheConnectionAndExits1) {
+    // The bench's servers take the lowest free display numbers, so none of
+    // the tests running beside this one listens on :65000.
+    const bench::Environment environments[] = {
+        bench::Environment::minimal(),
+        bench::Environment::minimal().set("DISPLAY", ":65000"),
+    };
+    for (const bench::Environment& environment : environments) {
+        SCOPED_TRACE("DISPLAY " + environment.get("DISPLAY").value_or("unset"));
+        bench::RunResult result = bench::run(bench::program_path("gizmoshow"), {}, environment);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.out,
+                  "Setting locale...\nConnecting to X server...\n"
+                  "Error: Unable to connect to X server\n");
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+}  // namespace
