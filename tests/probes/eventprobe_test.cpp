@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,10 +37,72 @@ protected:
         window = x.wait_for_window_of(probe->pid());
     }
 
+    void type_into_window(std::initializer_list<uint8_t> keycodes) {
+        xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, window,
+                            XCB_CURRENT_TIME);
+        for (uint8_t keycode : keycodes)
+            x.key(keycode);
+    }
+
     bench::XServer server;
     bench::XClient x{server};
     std::optional<bench::Program> probe;
     xcb_window_t window = XCB_NONE;
+};
+
+// A second client of the server that watches what the probe's window is
+// sent and puts windows of its own over it.
+class Onlooker {
+public:
+    explicit Onlooker(const bench::XServer& server)
+        : FConnection(xcb_connect(server.display().c_str(), nullptr), &xcb_disconnect) {
+        EXPECT_FALSE(xcb_connection_has_error(FConnection.get()));
+        FScreen = xcb_setup_roots_iterator(xcb_get_setup(FConnection.get())).data;
+    }
+
+    xcb_window_t map_window(int x, int y, int width, int height) {
+        xcb_window_t id = xcb_generate_id(FConnection.get());
+        const uint32_t values[] = {FScreen->white_pixel, 1};
+        xcb_create_window(FConnection.get(), XCB_COPY_FROM_PARENT, id, FScreen->root, x, y,
+                          width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, FScreen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(FConnection.get(), id);
+        sync();
+        return id;
+    }
+
+    // Unmaps `cover` and counts the Expose events that `watched` gets for
+    // it, up to the one that says no more follow.
+    int exposures_when_unmapping(xcb_window_t cover, xcb_window_t watched) {
+        const uint32_t exposure = XCB_EVENT_MASK_EXPOSURE;
+        xcb_change_window_attributes(FConnection.get(), watched, XCB_CW_EVENT_MASK, &exposure);
+        xcb_unmap_window(FConnection.get(), cover);
+        xcb_flush(FConnection.get());
+        int exposures = 0;
+        for (;;) {
+            bench::XReply<xcb_generic_event_t> event(xcb_wait_for_event(FConnection.get()),
+                                                     &std::free);
+            if (!event)
+                return exposures;
+            if ((event->response_type & 0x7F) != XCB_EXPOSE)
+                continue;
+            auto* expose = reinterpret_cast<xcb_expose_event_t*>(event.get());
+            if (expose->window != watched)
+                continue;
+            ++exposures;
+            if (expose->count == 0)
+                return exposures;
+        }
+    }
+
+private:
+    void sync() {
+        std::free(xcb_get_input_focus_reply(FConnection.get(),
+                                            xcb_get_input_focus(FConnection.get()), nullptr));
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> FConnection;
+    xcb_screen_t* FScreen = nullptr;
 };
 
 TEST_F(Eventprobe, PrintsOneLinePerExposeKeyPressAndOtherEvent) {
@@ -49,9 +113,7 @@ TEST_F(Eventprobe, PrintsOneLinePerExposeKeyPressAndOtherEvent) {
     EXPECT_EQ(geometry.border, 1);
     EXPECT_EQ(x.get_image(window).count(0x000000), 400 * 300);
 
-    xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-    x.key(kKeycodeA);
-    x.key(kKeycodeB);
+    type_into_window({kKeycodeA, kKeycodeB});
     ASSERT_TRUE(probe->wait_for_line("Key press event received"));
     ASSERT_TRUE(probe->wait_for_line("Key press event received"));
     EXPECT_TRUE(probe->running());
@@ -70,6 +132,25 @@ TEST_F(Eventprobe, PrintsOneLinePerExposeKeyPressAndOtherEvent) {
               (std::vector<std::string>{"Expose event received", "Key press event received",
                                         "Key press event received", "Unknown event received",
                                         "Unknown event received"}));
+}
+
+TEST_F(Eventprobe, PrintsALineForEveryExposeOfOneUncovering) {
+    ASSERT_TRUE(probe->wait_for_line("Expose event received"));
+
+    // Taking away a cover from around a pin that stays leaves a frame to
+    // repaint, which the server sends as several rectangles.
+    Onlooker onlooker(server);
+    xcb_window_t cover = onlooker.map_window(100, 100, 200, 100);
+    onlooker.map_window(150, 130, 50, 40);
+    int exposures = onlooker.exposures_when_unmapping(cover, window);
+    EXPECT_GT(exposures, 1);
+
+    // The key press line comes after every Expose line of the uncovering.
+    type_into_window({kKeycodeA});
+    ASSERT_TRUE(probe->wait_for_line("Key press event received"));
+    std::vector<std::string> expected(1 + exposures, "Expose event received");
+    expected.push_back("Key press event received");
+    EXPECT_EQ(probe->stdout_lines(), expected);
 }
 
 TEST_F(Eventprobe, LosingTheConnectionEndsItWithExitCode0) {
