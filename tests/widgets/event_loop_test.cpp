@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -35,9 +34,6 @@ protected:
     void SetUp() override { alarm(60); }
 
     void open_window(uint32_t event_mask) {
-        // A connection the server drops must end in an error line, not in
-        // SIGPIPE ending the test.
-        std::signal(SIGPIPE, SIG_IGN);
         app = xcb_connect(server.display().c_str(), nullptr);
         ASSERT_EQ(xcb_connection_has_error(app), 0);
         screen = xcb_setup_roots_iterator(xcb_get_setup(app)).data;

@@ -327,6 +327,25 @@ TEST(WidgetRange, ErrorEndsTheWindowWidgetsPassWithoutFlushing) {
     EXPECT_EQ(canvas.read(501, 401, 1, 1).pixel(0, 0), Canvas::kGrey);  // never drawn
 }
 
+TEST(WidgetRange, WidgetWithoutScreenRaisesBeforeSendingAnything) {
+    bench::XServer server;
+    Canvas canvas(server, 100, 100);
+    string4 text;
+    TWindowWidget window(nullptr);
+    TLabel label(text, 0, 0, nullptr, false);
+    TButton button("b", 0, 0, 10, 10, nullptr);
+    for (TWidget* widget : std::initializer_list<TWidget*>{&window, &label, &button}) {
+        std::string error;
+        try {
+            widget->Draw(canvas.connection(), canvas.pixmap(), canvas.gc());
+        } catch (const Exception& raised) {
+            error = raised.Message();
+        }
+        EXPECT_EQ(error, "Widget has no screen to draw on");
+        EXPECT_EQ(canvas.foreground(), Canvas::kRed);
+    }
+}
+
 // A press at (x, y) on a button of the given rectangle.
 struct HitCase {
     int32_t left, top, width, height;
