@@ -2,8 +2,8 @@
 
 demo_pids=()
 
-# Uses the caller's DISPLAY, or starts a private headless server and an
-# openbox on it.
+# Uses the caller's DISPLAY, or starts a private headless server. No window
+# manager runs there: a scene that needs one starts its own.
 demo_start_display() {
   if [[ -n "${DISPLAY:-}" ]]; then
     demo_headless=0
