@@ -17,8 +17,10 @@ public:
     void Finalize() override;
 
 private:
-    // Mean bytes per second of the benchmark named so, or 0 when it did not
-    // run (filtered out or failed).
+    // Best bytes per second among the repetitions of the benchmark named
+    // so, or 0 when it did not run (filtered out or failed). Other work on
+    // the machine only ever slows a run down, so the best is the one that
+    // tells most about the code.
     double Rate(const std::string& AName) const;
     std::string RatioText(const std::string& ANumerator, const std::string& ADenominator) const;
 

@@ -1,25 +1,76 @@
 #include "sample_text.h"
 
-namespace {
+#include <random>
+#include <vector>
 
-// Prose rather than a single repeated character, so that the decoder sees
-// the mix of lengths and the spaces and punctuation of real text.
-const char* phrase_of(TTextKind AKind) {
-    switch (AKind) {
-    case TTextKind::Ascii:
-        return "The quick brown fox jumps over the lazy dog; 0123456789! ";
-    case TTextKind::Cyrillic:
-        return "Съешь же ещё этих мягких французских булок, да выпей чаю. ";
-    case TTextKind::Mixed:
-        // One, two, three and four bytes per character.
-        return "Mixed текст 漢字かな 😀🎉 𝄞𝕏 ok. ";
-    }
-    return "";
-}
+namespace {
 
 bool starts_character(char AByte) {
     return (static_cast<unsigned char>(AByte) & 0xC0) != 0x80;
 }
+
+// The characters of a UTF-8 literal, one string each.
+std::vector<std::string> characters_of(const std::string& AUtf8) {
+    std::vector<std::string> characters;
+    for (char byte : AUtf8) {
+        if (starts_character(byte))
+            characters.emplace_back();
+        characters.back() += byte;
+    }
+    return characters;
+}
+
+struct TAlphabets {
+    std::vector<std::string> latin = characters_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    std::vector<std::string> cyrillic = characters_of("абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+    std::vector<std::string> cjk = characters_of("漢字仮名交じり文日本語中文字符東京大阪");
+    std::vector<std::string> astral = characters_of("😀😂🎉🚀🌍👍🔥𝄞𝕏𝒜𐍈𠀋");
+    std::vector<std::string> punctuation = characters_of(" , . ; : ! ? - ( ) ");
+};
+
+// Words of random length and random letters, so that the branch
+// predictors of the machine cannot learn the text as they would learn a
+// phrase repeated over and over. The seed is fixed: every run measures
+// the same bytes.
+class TTextWriter {
+public:
+    explicit TTextWriter(TTextKind AKind) : FKind(AKind), FRandom(20261214) {}
+
+    std::string Write(std::size_t ABytes) {
+        std::string text;
+        text.reserve(ABytes + 64);
+        while (text.size() < ABytes) {
+            AppendWord(text, AlphabetOfNextWord());
+            text += Pick(FAlphabets.punctuation);
+        }
+        return text;
+    }
+
+private:
+    const std::vector<std::string>& AlphabetOfNextWord() {
+        if (FKind == TTextKind::Ascii)
+            return FAlphabets.latin;
+        if (FKind == TTextKind::Cyrillic)
+            return FAlphabets.cyrillic;
+        const std::vector<std::string>* mixed[] = {&FAlphabets.latin, &FAlphabets.cyrillic,
+                                                   &FAlphabets.cjk, &FAlphabets.astral};
+        return *mixed[FRandom() % 4];
+    }
+
+    void AppendWord(std::string& AText, const std::vector<std::string>& AAlphabet) {
+        const std::size_t length = 1 + FRandom() % 10;
+        for (std::size_t i = 0; i < length; ++i)
+            AText += Pick(AAlphabet);
+    }
+
+    const std::string& Pick(const std::vector<std::string>& AFrom) {
+        return AFrom[FRandom() % AFrom.size()];
+    }
+
+    TTextKind FKind;
+    std::mt19937 FRandom;
+    TAlphabets FAlphabets;
+};
 
 }  // namespace
 
@@ -36,11 +87,7 @@ const char* text_kind_name(TTextKind AKind) {
 }
 
 std::string sample_text(TTextKind AKind, std::size_t ABytes) {
-    const std::string phrase = phrase_of(AKind);
-    std::string text;
-    text.reserve(ABytes + phrase.size());
-    while (text.size() < ABytes)
-        text += phrase;
+    std::string text = TTextWriter(AKind).Write(ABytes);
     std::size_t end = ABytes;
     while (end > 0 && !starts_character(text[end]))
         --end;
