@@ -83,9 +83,13 @@ struct BlockResult {
 #define STRING4_AVX512_HELPER STRING4_AVX512 __attribute__((always_inline)) inline
 
 bool has_wide_blocks() {
-    static const bool available = __builtin_cpu_supports("avx512f") &&
-                                  __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vbmi2");
+    // A string may be decoded by a static constructor that runs before the
+    // one that looks at the processor: look now.
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi2");
+    }();
     return available;
 }
 
