@@ -65,11 +65,11 @@ std::vector<uint32_t> XClient::client_bases_of(pid_t pid) {
         return bases;
     for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem;
          xcb_res_client_id_value_next(&ids)) {
-        const xcb_res_client_id_value_t* id = ids.data;
-        if (!(id->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || id->length < 4)
+        const auto& [client, length] = *ids.data;
+        if (!(client.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || length < 4)
             continue;
-        if (static_cast<pid_t>(*xcb_res_client_id_value_value(id)) == pid)
-            bases.push_back(id->spec.client);
+        if (static_cast<pid_t>(*xcb_res_client_id_value_value(ids.data)) == pid)
+            bases.push_back(client.client);
     }
     return bases;
 }
