@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "output_capture.h"
-#include "process.h"
+#include "child_process.h"
 
 namespace bench {
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "environment.h"
-#include "process.h"
+#include "child_process.h"
 #include "program.h"
 #include "x_server.h"
 

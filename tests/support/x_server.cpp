@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "environment.h"
-#include "process.h"
+#include "child_process.h"
 
 namespace bench {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bench.h"
-#include "process.h"
+#include "child_process.h"
 
 using namespace std::chrono_literals;
 
