@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <system_error>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -78,6 +79,27 @@ std::string find_executable(const std::string& name) {
         start = end + 1;
     }
     throw std::runtime_error("no executable \"" + name + "\" in PATH");
+}
+
+pid_t spawn_logging_to(SpawnRequest request, const std::string& log_path) {
+    int log_fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (log_fd < 0)
+        throw std::system_error(errno, std::generic_category(), "cannot create " + log_path);
+    request.stdout_fd = log_fd;
+    request.stderr_fd = log_fd;
+    try {
+        pid_t pid = spawn(request);
+        close(log_fd);
+        return pid;
+    } catch (...) {
+        close(log_fd);
+        throw;
+    }
+}
+
+std::string inherited_path_entry() {
+    const char* path = getenv("PATH");
+    return std::string("PATH=") + (path ? path : "/usr/bin:/bin");
 }
 
 pid_t spawn(const SpawnRequest& request) {

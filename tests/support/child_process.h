@@ -33,6 +33,14 @@ struct SpawnRequest {
 // leaves no server behind.
 pid_t spawn(const SpawnRequest& request);
 
+// Starts the process with its standard output and standard error going to
+// a fresh file at `log_path`, for servers whose messages matter only when
+// they fail to start.
+pid_t spawn_logging_to(SpawnRequest request, const std::string& log_path);
+
+// "PATH=..." as this process has it, for servers that look up helpers.
+std::string inherited_path_entry();
+
 // Absolute path of an executable: `name` itself when it holds a '/',
 // otherwise the first match in this process's PATH. Throws when none.
 std::string find_executable(const std::string& name);

@@ -38,22 +38,20 @@ SessionBus::SessionBus() : FFolder(std::make_unique<TempDir>()) {
     std::string log = FFolder->path() + "/dbus-daemon.log";
 
     Pipe address;
-    const char* path = getenv("PATH");
     SpawnRequest request;
     request.path = "dbus-daemon";
     request.arguments = {"--config-file=" + configuration, "--nofork", "--nopidfile",
                          "--print-address=3"};
-    request.environment = {"HOME=" + FFolder->path(),
-                           std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
+    request.environment = {"HOME=" + FFolder->path(), inherited_path_entry()};
     request.extra_fds = {address.write_end()};
-    FPid = spawn(request);
+    FPid = spawn_logging_to(request, log);
     address.close_write();
 
     std::optional<std::string> line = read_line(address.read_end(), 30s);
     if (!line || line->empty()) {
         terminate(FPid);
         FPid = -1;
-        throw std::runtime_error("dbus-daemon did not start");
+        throw std::runtime_error("dbus-daemon did not start:\n" + FFolder->read_file("dbus-daemon.log"));
     }
     FAddress = *line;
 }

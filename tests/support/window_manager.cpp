@@ -68,7 +68,6 @@ WindowManager::WindowManager(const XServer& server)
     std::string ready = home + "/ready";
     std::string log = home + "/openbox.log";
 
-    const char* path = getenv("PATH");
     SpawnRequest request;
     request.path = "openbox";
     request.arguments = {"--sm-disable", "--config-file", configuration, "--startup",
@@ -78,17 +77,8 @@ WindowManager::WindowManager(const XServer& server)
                            "XDG_CONFIG_HOME=" + home + "/config",
                            "XDG_DATA_HOME=" + home + "/data",
                            "XDG_CACHE_HOME=" + home + "/cache",
-                           std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
-    int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    request.stdout_fd = log_fd;
-    request.stderr_fd = log_fd;
-    try {
-        FPid = spawn(request);
-    } catch (...) {
-        close(log_fd);
-        throw;
-    }
-    close(log_fd);
+                           inherited_path_entry()};
+    FPid = spawn_logging_to(request, log);
 
     // openbox runs its start-up command once it manages windows; a name on
     // the root window comes earlier, so it is no sign of readiness.

@@ -30,7 +30,6 @@ XServer::XServer(Options options) {
     // Xvfb's own messages go to a log that a failed start reports.
     TempDir log_folder;
     std::string log = log_folder.path() + "/Xvfb.log";
-    int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 
     Pipe display_number;
     SpawnRequest request;
@@ -44,18 +43,9 @@ XServer::XServer(Options options) {
         request.arguments.push_back("-fp");
         request.arguments.push_back(options.font_path);
     }
-    const char* path = getenv("PATH");
-    request.environment = {std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
-    request.stdout_fd = log_fd;
-    request.stderr_fd = log_fd;
+    request.environment = {inherited_path_entry()};
     request.extra_fds = {display_number.write_end()};
-    try {
-        FPid = spawn(request);
-    } catch (...) {
-        close(log_fd);
-        throw;
-    }
-    close(log_fd);
+    FPid = spawn_logging_to(request, log);
     display_number.close_write();
 
     // The number arrives once the server accepts connections; end of file
