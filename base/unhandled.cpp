@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cxxabi.h>
 #include <execinfo.h>
-#include <memory>
 #include <new>
 #include <string>
 #include <typeinfo>
 #include <unistd.h>
 #include <vector>
 
+#include "c_owned.h"
 #include "exceptions.h"
 #include "output.h"
 
@@ -24,8 +24,7 @@ std::string address_text(const void* address) {
 
 std::string demangled(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    c_owned<char> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status));
     return status == 0 && name ? name.get() : type.name();
 }
 

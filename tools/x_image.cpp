@@ -1,15 +1,13 @@
 #include "x_image.h"
 
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
+
+#include "c_owned.h"
 
 namespace pixels {
 
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 struct ChannelMasks {
     uint32_t red, green, blue;
@@ -69,14 +67,13 @@ uint32_t raw_pixel(const uint8_t* at, int bytes, bool most_significant_first) {
 RgbImage read_rgb(xcb_connection_t* connection, xcb_drawable_t drawable, int x, int y,
                   int width, int height) {
     xcb_generic_error_t* error = nullptr;
-    Reply<xcb_get_image_reply_t> reply(
+    c_owned<xcb_get_image_reply_t> reply(
         xcb_get_image_reply(connection,
                             xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable,
                                           static_cast<int16_t>(x), static_cast<int16_t>(y),
                                           static_cast<uint16_t>(width),
                                           static_cast<uint16_t>(height), ~0u),
-                            &error),
-        &std::free);
+                            &error));
     if (!reply) {
         int code = error ? error->error_code : 0;
         std::free(error);
@@ -109,9 +106,8 @@ RgbImage read_rgb(xcb_connection_t* connection, xcb_drawable_t drawable, int x, 
 }
 
 RgbImage read_rgb(xcb_connection_t* connection, xcb_drawable_t drawable) {
-    Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, drawable), nullptr),
-        &std::free);
+    c_owned<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, drawable), nullptr));
     if (!geometry)
         throw std::runtime_error("GetGeometry failed: no such drawable");
     return read_rgb(connection, drawable, 0, 0, geometry->width, geometry->height);
