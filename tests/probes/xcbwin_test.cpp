@@ -1,6 +1,7 @@
 // The drawing window class, driven operation by operation in a process of
 // its own against a private server.
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -73,6 +74,10 @@ struct NarrationCase {
     bool window;
     Lines expected;     // after the window's own lines
 };
+
+void PrintTo(const NarrationCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Narration : public DrawingWindow, public ::testing::WithParamInterface<NarrationCase> {};
 

@@ -1,6 +1,7 @@
 // The drawing programs started where no X server can be reached: each
 // says so in its own words and ends with exit code 1.
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 #include "bench.h"
@@ -11,6 +12,10 @@ struct NoServerCase {
     const char* program;
     const char* output;
 };
+
+void PrintTo(const NoServerCase& c, std::ostream* out) {
+    *out << c.program;
+}
 
 class WithoutServer : public ::testing::TestWithParam<NoServerCase> {};
 
