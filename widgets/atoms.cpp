@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "xcb_owned.h"
+#include "c_owned.h"
 
 std::optional<xcb_atom_t> intern_atom(xcb_connection_t* connection, std::string_view name) {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(
         connection, /*only_if_exists=*/0, static_cast<uint16_t>(name.size()), name.data());
-    XcbOwned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    c_owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
     if (!reply)
         return std::nullopt;
     return reply->atom;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "atoms.h"
+#include "c_owned.h"
 #include "output.h"
-#include "xcb_owned.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void TEventLoop::Run() {
             write_line("Error: Connection to X server lost");
             break;
         }
-        XcbOwned<xcb_generic_event_t> event(xcb_wait_for_event(FConnection));
+        c_owned<xcb_generic_event_t> event(xcb_wait_for_event(FConnection));
         if (!event) {
             write_line("Error: Unable to get event");
             break;
