@@ -52,7 +52,8 @@ const char* ini_setting_refusal(std::string_view AKey, std::string_view AValue) 
     };
     if (has_line_break(AKey) || has_line_break(AValue))
         return "a key or value must not hold a line break";
-    if (AKey.find('=') != std::string_view::npos)
+    // A comment key is written as a comment line, where '=' divides nothing.
+    if (!is_comment(AKey) && AKey.find('=') != std::string_view::npos)
         return "a key must not hold '='";
     std::string_view key = ini_trim(AKey);
     if (!key.empty() && key.front() == '[')

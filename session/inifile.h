@@ -57,8 +57,9 @@ private:
 };
 
 // Why a setting may not be written, or nullptr when it may: a line break
-// in the key or the value, or a key holding '=' or beginning with '[',
-// would add entries or sections that were never asked for.
+// in the key or the value, or a key holding '=' (unless it is a ';'
+// comment) or beginning with '[', would add entries or sections that were
+// never asked for.
 const char* ini_setting_refusal(std::string_view AKey, std::string_view AValue);
 
 // Text without leading and trailing blanks and control characters.

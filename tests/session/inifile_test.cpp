@@ -171,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"KeyOpensSectionAfterBlanks", "  [Startup", "x]", true},
         RefusalCase{"PlainSetting", "WindowManager", "openbox", false},
         RefusalCase{"CommentKey", ";note", "v", false},
+        // Written as a comment line, so its '=' starts no entry.
+        RefusalCase{"CommentKeyHoldingEquals", ";a=b", "v", false},
+        RefusalCase{"LineFeedInCommentKey", ";a\n[Startup]\nx=evil", "v", true},
         RefusalCase{"EqualsAndBracketsInValue", "k", "[a]=b", false},
         RefusalCase{"EmptyKey", "", "", false}),
     session_test::CaseName());

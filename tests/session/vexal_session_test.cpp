@@ -174,6 +174,7 @@ TEST_F(VexalSession, SetConfigRewritesTheFileAtOnce) {
         {"windowmanager", "xfwm", "[Session]\nWindowManager=xfwm\n"},
         {";note", "not written", "[Session]\nWindowManager=xfwm\n;note\n"},
         {"Panel", "a=b", "[Session]\nWindowManager=xfwm\n;note\nPanel=a=b\n"},
+        {";x=1", "not written", "[Session]\nWindowManager=xfwm\n;note\nPanel=a=b\n;x=1\n"},
     };
     for (const Step& step : steps) {
         EXPECT_EQ(call("SetConfig", {step.key, step.value}).outcome, bench::CallOutcome::Return) << step.key;
