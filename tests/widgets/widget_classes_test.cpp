@@ -373,9 +373,12 @@ TEST(ButtonHitTest, PressesInsideTheRectangleEdgesIncludedCallOnClick) {
         {150, 150, 100, 30, 200, 165, 1, XCB_BUTTON_PRESS | 0x80, false},
         {150, 150, 100, 30, 200, 165, 1, XCB_BUTTON_RELEASE, false},
         {150, 150, 100, 30, 200, 165, 1, XCB_MOTION_NOTIFY, false},
-        // Edges far out, where a 32-bit sum would overflow.
+        // Edges far out, where a 32-bit sum would wrap round: to a
+        // negative right or bottom edge, or past a negative width to a
+        // right edge of INT32_MAX.
         {32700, 0, INT32_MAX, 10, 32767, 5, 1, XCB_BUTTON_PRESS, true},
-        {-32768, INT32_MAX - 5, 10, 10, -32768, 32767, 1, XCB_BUTTON_PRESS, false},
+        {0, 32700, 10, INT32_MAX, 5, 32767, 1, XCB_BUTTON_PRESS, true},
+        {INT32_MIN, 0, -1, 10, 0, 5, 1, XCB_BUTTON_PRESS, false},
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "button " << c.left << "," << c.top << " "
