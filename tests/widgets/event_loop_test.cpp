@@ -170,6 +170,39 @@ TEST_F(LoopWindow, DispatchesOnTheCodeAndHandsEventsOnAsReceived) {
     EXPECT_GT(drawn.count(0x000000), 0);
 }
 
+TEST_F(LoopWindow, FlushesAfterARedrawAndNotAfterAPress) {
+    open_window(XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS);
+    // A hidden root sends nothing and does not flush, so whatever leaves
+    // at an Expose leaves through the loop's own flush.
+    tree->SetVisible(false);
+    // At every press: note what the connection has written so far, then
+    // queue one request.
+    std::vector<uint64_t> written;
+    ActionWidget queuer([&] {
+        written.push_back(xcb_total_written(app));
+        const uint32_t black[] = {screen->black_pixel};
+        xcb_change_gc(app, gc, XCB_GC_FOREGROUND, black);
+    });
+    tree->AddWidget(&queuer);
+
+    // After the Expose of the mapping:
+    send_button_press(10, 10);
+    send_button_press(10, 10);
+    xcb_expose_event_t expose{};
+    expose.response_type = XCB_EXPOSE;
+    expose.window = window;
+    send(expose, XCB_EVENT_MASK_EXPOSURE);
+    send_button_press(10, 10);
+    x.send_delete_window(window);
+
+    const Lines expected = {kExpose, kPress, kPress, kExpose, kPress,
+                            "Window close request received", kExit};
+    EXPECT_EQ(run_loop(), expected);
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[1], written[0]) << "flushed after a press";
+    EXPECT_GT(written[2], written[1]) << "not flushed after a redraw";
+}
+
 TEST_F(LoopWindow, RedrawsOnConfigureNotifyAndEndsOnDestroyNotify) {
     open_window(XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     const uint32_t position[] = {20, 30};
