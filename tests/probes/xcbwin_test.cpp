@@ -252,15 +252,36 @@ TEST_F(DrawingWindow, TextBeyondOneRequestIsDrawnWhole) {
     EXPECT_EQ(Lines(lines.begin() + 8, lines.begin() + 10), (Lines{kFlushLine, "drawn"}));
 }
 
+// Pieces go on only while their start can be named: a text that runs
+// past x 32767 stops there instead of wrapping round to the left edge.
+TEST_F(DrawingWindow, TextStopsWhereCoordinatesEnd) {
+    // Long enough to come round to x 0, were the pieces' start to wrap.
+    const std::string text(12000, 'W');
+    // The checked fill returns once the server has drawn what came before.
+    auto program = start({"create 0", "window 300 40", "text 32000 25 " + text, "fill 0 0 1 1",
+                          "say drawn", "run", "disconnect"});
+    ASSERT_TRUE(program->wait_for_line("drawn"));
+    xcb_window_t window = FClient.wait_for_window_of(program->pid());
+
+    bench::Image drawn = FClient.get_image(window, 0, 0, 300, 40);
+    EXPECT_EQ(drawn.count(kWhite), 300 * 40 - 1);
+    // One flush for the text, after the window's own lines.
+    Lines lines = program->stdout_lines();
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_EQ(Lines(lines.begin() + 8, lines.begin() + 12),
+              (Lines{kFlushLine, "Drawing rectangle: X=0, Y=0, Width=1, Height=1", kFlushLine,
+                     "drawn"}));
+}
+
 // Run: an Expose only flushes, an error or any other event passes, a key
-// press returns, and so does a broken connection.
+// press returns, and so does a broken connection, on which a flush fails.
 TEST_F(DrawingWindow, RunReturnsOnAKeyOrALostConnectionOnly) {
     FClient.warm_up();
     // The Expose of the mapping is taken first, so that Run starts on an
     // empty queue.
     auto program = start({"create 0", "window 200 100", "pending", "say running", "run",
                           "say first run over", "point 5 5", "fill 0 0 1 1", "run",
-                          "say second run over", "disconnect"});
+                          "say second run over", "flush", "disconnect"});
     xcb_window_t window = FClient.wait_for_window_of(program->pid());
     ASSERT_TRUE(probes_test::wait_for_lines(*program, {"running", kFlushLine}));
     const std::size_t run_start = program->stdout_lines().size();
@@ -286,9 +307,13 @@ TEST_F(DrawingWindow, RunReturnsOnAKeyOrALostConnectionOnly) {
     ASSERT_TRUE(program->wait_for_line(kFlushLine));
     EXPECT_EQ(program->stdout_lines().back(), kFlushLine);
 
+    // After the broken connection a flush can only fail, and says so.
     FClient.kill_client(window);
     EXPECT_EQ(program->wait_exit(), 0);
-    EXPECT_EQ(program->stdout_lines().back(), "second run over");
+    Lines lines = program->stdout_lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
+              (Lines{"second run over", kFlushLine, "Error: Failed to flush the connection"}));
     EXPECT_EQ(program->stderr_text(), "");
 }
 
