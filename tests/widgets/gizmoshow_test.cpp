@@ -98,6 +98,13 @@ protected:
 
 TEST_F(Gizmoshow, StartsStepByStepDrawsTwiceAndEndsOnTheCloseRequest) {
     start();
+    // No window manager moves it: the window stands where it was created,
+    // and it has no title.
+    const bench::Geometry geometry = x.geometry(window);
+    EXPECT_EQ((std::vector<int>{geometry.x, geometry.y, geometry.width, geometry.height,
+                                geometry.border}),
+              (std::vector<int>{100, 100, 400, 300, 1}));
+    EXPECT_EQ(x.name(window), "");
     x.send_delete_window(window);
     expect_clean_exit();
     EXPECT_EQ(program->stdout_lines(), joined({kStartup, kRedraw, kRedraw, kClosed}));
