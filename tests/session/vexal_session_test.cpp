@@ -291,6 +291,8 @@ struct FailureCase {
     const char* config;
     const char* report;
     std::vector<std::string> started;
+    // Whether the failure came after the saved windows were re-activated.
+    bool windows_restored;
 };
 
 class VexalSessionFailure : public testing::TestWithParam<FailureCase>, protected session_test::SessionFixture {};
@@ -299,13 +301,19 @@ TEST_P(VexalSessionFailure, EndsWithTheReportBeforeTheWindowManager) {
     for (const char* program : {"starter-a", "xclock", "ignored", "xterm"})
         add_startup_program(program);
     write_config(GetParam().config);
+    write_state("0x01 0 host one\n");
     auto session = start();
     EXPECT_EQ(session->wait_exit(), 217);
     std::vector<std::string> report = session->stderr_lines();
     ASSERT_GE(report.size(), 2u);
     EXPECT_TRUE(report[0].starts_with("An unhandled exception occurred at $")) << report[0];
     EXPECT_EQ(report[1], GetParam().report);
-    EXPECT_EQ(session->stdout_text(), "") << "the window manager ran";
+    // The saved state is printed before any program starts; the window
+    // manager never ran.
+    EXPECT_EQ(session->stdout_lines(), std::vector<std::string>{"Restoring session state: 0x01 0 host one"});
+    // The windows are re-activated only once every startup program runs.
+    EXPECT_EQ(wmctrl_calls(), GetParam().windows_restored ? std::vector<std::string>{"-ia|0x01|"}
+                                                           : std::vector<std::string>{});
     for (const std::string& program : GetParam().started)
         EXPECT_GT(started_pid(program), 0) << program;
 }
@@ -314,15 +322,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VexalSessionFailure,
     testing::Values(
         FailureCase{"EmptyStartupValueAfterOthers", "[Startup]\na=starter-a\n;b=ignored\nxclock\nc=\n",
-                    "EProcess: Cannot execute empty command-line", {"starter-a", "xclock"}},
+                    "EProcess: Cannot execute empty command-line", {"starter-a", "xclock"}, false},
         FailureCase{"StartupNameIsNotSplit", "[Startup]\nx=xterm -e top\n",
-                    "EProcess: Executable not found: \"xterm -e top\"", {}},
+                    "EProcess: Executable not found: \"xterm -e top\"", {}, false},
         FailureCase{"HashedStartupLineIsAProgram", "[Startup]\n#panel\n",
-                    "EProcess: Executable not found: \"#panel\"", {}},
+                    "EProcess: Executable not found: \"#panel\"", {}, false},
         FailureCase{"QuotedWindowManagerIsOneName", "[Session]\nWindowManager=\"my wm\"\n",
-                    "EProcess: Executable not found: \"my wm\"", {}},
+                    "EProcess: Executable not found: \"my wm\"", {}, true},
         FailureCase{"EmptyWindowManager", "[Session]\nWindowManager=\n",
-                    "EProcess: Cannot execute empty command-line", {}}),
+                    "EProcess: Cannot execute empty command-line", {}, true}),
     session_test::CaseName());
 
 TEST_F(VexalSession, WithoutASessionBusReportsAndStartsNothing) {
