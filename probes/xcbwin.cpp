@@ -47,7 +47,7 @@ void TXcbwin::Disconnect() {
     FClosed = true;
 }
 
-void TXcbwin::ReportFailure(xcb_void_cookie_t ACookie, std::string_view ALine) {
+void TXcbwin::ReportIfRefused(xcb_void_cookie_t ACookie, std::string_view ALine) {
     c_owned<xcb_generic_error_t> error(xcb_request_check(FConnection, ACookie));
     if (error)
         write_line(ALine);
@@ -60,18 +60,18 @@ void TXcbwin::CreateWindow(uint16_t AWidth, uint16_t AHeight) {
     FWindow = xcb_generate_id(FConnection);
     const uint32_t window_values[] = {FScreen->white_pixel,
                                       XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE};
-    ReportFailure(xcb_create_window_checked(FConnection, XCB_COPY_FROM_PARENT, FWindow,
-                                            FScreen->root, 0, 0, AWidth, AHeight, kBorderWidth,
-                                            XCB_WINDOW_CLASS_INPUT_OUTPUT, FScreen->root_visual,
-                                            XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, window_values),
-                  "Error: Failed to create window");
+    ReportIfRefused(xcb_create_window_checked(FConnection, XCB_COPY_FROM_PARENT, FWindow,
+                                              FScreen->root, 0, 0, AWidth, AHeight, kBorderWidth,
+                                              XCB_WINDOW_CLASS_INPUT_OUTPUT, FScreen->root_visual,
+                                              XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, window_values),
+                    "Error: Failed to create window");
 
     FColormap = xcb_generate_id(FConnection);
-    ReportFailure(xcb_create_colormap_checked(FConnection, XCB_COLORMAP_ALLOC_NONE, FColormap,
-                                              FWindow, FScreen->root_visual),
-                  "Error: Failed to create colormap");
+    ReportIfRefused(xcb_create_colormap_checked(FConnection, XCB_COLORMAP_ALLOC_NONE, FColormap,
+                                                FWindow, FScreen->root_visual),
+                    "Error: Failed to create colormap");
 
-    ReportFailure(xcb_map_window_checked(FConnection, FWindow), "Error: Failed to map window");
+    ReportIfRefused(xcb_map_window_checked(FConnection, FWindow), "Error: Failed to map window");
     FClosed = false;
 
     FGc = CreateGraphicsContext(FScreen->white_pixel);
@@ -83,11 +83,11 @@ xcb_gcontext_t TXcbwin::CreateGraphicsContext(uint32_t AColor) {
     xcb_gcontext_t gc = xcb_generate_id(FConnection);
     write_linef("Creating graphics context: Color=%08X", AColor);
     const uint32_t values[] = {AColor, FScreen->white_pixel, 1};
-    ReportFailure(xcb_create_gc_checked(FConnection, gc, FWindow,
-                                        XCB_GC_FOREGROUND | XCB_GC_BACKGROUND |
-                                            XCB_GC_GRAPHICS_EXPOSURES,
-                                        values),
-                  "Error: Failed to create graphics context");
+    ReportIfRefused(xcb_create_gc_checked(FConnection, gc, FWindow,
+                                          XCB_GC_FOREGROUND | XCB_GC_BACKGROUND |
+                                              XCB_GC_GRAPHICS_EXPOSURES,
+                                          values),
+                    "Error: Failed to create graphics context");
     return gc;
 }
 
@@ -110,8 +110,8 @@ void TXcbwin::SetForeground(uint32_t AColor) {
     if (AColor == FForeground)
         return;
     write_linef("Changing foreground color to: %08X", AColor);
-    ReportFailure(xcb_change_gc_checked(FConnection, FGc, XCB_GC_FOREGROUND, &AColor),
-                  "Error: Failed to change GC foreground");
+    ReportIfRefused(xcb_change_gc_checked(FConnection, FGc, XCB_GC_FOREGROUND, &AColor),
+                    "Error: Failed to change GC foreground");
     FForeground = AColor;
 }
 
@@ -139,8 +139,8 @@ void TXcbwin::FillRectangle(uint16_t AX, uint16_t AY, uint16_t AWidth, uint16_t 
     // The position travels as its 16 bits: 65535 arrives as -1.
     const xcb_rectangle_t rectangle{static_cast<int16_t>(AX), static_cast<int16_t>(AY), AWidth,
                                     AHeight};
-    ReportFailure(xcb_poly_fill_rectangle_checked(FConnection, FWindow, FGc, 1, &rectangle),
-                  "Error: Failed to draw filled rectangle");
+    ReportIfRefused(xcb_poly_fill_rectangle_checked(FConnection, FWindow, FGc, 1, &rectangle),
+                    "Error: Failed to draw filled rectangle");
     Flush();
 }
 

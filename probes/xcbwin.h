@@ -33,8 +33,8 @@ public:
     void FillRectangle(uint16_t AX, uint16_t AY, uint16_t AWidth, uint16_t AHeight);
     void DrawEllipse(int16_t AX, int16_t AY, uint16_t AWidth, uint16_t AHeight);
     void FillEllipse(int16_t AX, int16_t AY, uint16_t AWidth, uint16_t AHeight);
-    // A text longer than one request carries is drawn whole, piece after
-    // piece along the baseline.
+    // A text longer than one request carries goes on piece after piece
+    // along the baseline, as far as an x coordinate can name.
     void DrawText(int16_t AX, int16_t AY, std::string_view AText);
     void Flush();
 
@@ -44,7 +44,9 @@ public:
     void ProcessPendingEvent();
 
 private:
-    void ReportFailure(xcb_void_cookie_t ACookie, std::string_view ALine);
+    // Waits for the server's verdict on a checked request; a refusal is
+    // told on `ALine` and otherwise changes nothing.
+    void ReportIfRefused(xcb_void_cookie_t ACookie, std::string_view ALine);
     void HandleEvent(const xcb_generic_event_t& AEvent);
     int32_t TextWidth(std::string_view AText);
 
