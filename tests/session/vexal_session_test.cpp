@@ -212,6 +212,18 @@ TEST_F(VexalSession, RefusesSettingsThatAreNotOneKeyAndOneValue) {
     EXPECT_TRUE(session->running());
 }
 
+TEST_F(VexalSession, SetConfigThatCannotMakeTheDirectoryEndsWithoutAReply) {
+    auto session = start_serving();
+    FHome.write_file(".config", "a file where the directory belongs");
+
+    EXPECT_EQ(call("SetConfig", {"WindowManager", "openbox"}).outcome, bench::CallOutcome::NoReply);
+    EXPECT_EQ(session->wait_exit(), 217);
+    std::vector<std::string> report = session->stderr_lines();
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(report[1], "EInOutError: Could not create directory \"" + FHome.path() + "/.config/\"");
+    EXPECT_EQ(FHome.read_file(".config"), "a file where the directory belongs");
+}
+
 TEST_F(VexalSession, CallsOfOtherMembersOrInterfacesGetNoReply) {
     auto session = start_serving();
 
@@ -232,7 +244,11 @@ TEST_F(VexalSession, CallsOfOtherMembersOrInterfacesGetNoReply) {
     for (std::size_t i = 0; i < pending.size(); ++i)
         EXPECT_EQ(pending[i].get().outcome, bench::CallOutcome::NoReply) << ignored[i].member;
 
-    EXPECT_EQ(call("SetConfig", {"Still", "serving"}).outcome, bench::CallOutcome::Return);
+    // Still serving, and at any object path.
+    EXPECT_EQ(bench::call(FBus, session_test::kService, "/any/path", session_test::kService, "SetConfig",
+                          {"Still", "serving"}, 5s)
+                  .outcome,
+              bench::CallOutcome::Return);
     EXPECT_EQ(session->stdout_lines(), std::vector<std::string>{"vexal: run 1"});
 }
 
@@ -433,10 +449,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SaveFailureCase{"WmctrlMissing", true, false, "EProcess: Executable not found: \"wmctrl\""},
                     SaveFailureCase{"StateDirectoryMissing", false, true, "EInOutError: Cannot write \""}),
     session_test::CaseName());
-
-}  // namespace
-
-namespace {
 
 xcb_window_t create_named_window(bench::XClient& x, const std::string& name) {
     xcb_connection_t* connection = x.connection();
