@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "bench.h"
 #include "process.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -25,10 +25,8 @@ protected:
     }
     void TearDown() override { ::setenv("PATH", FSavedPath.c_str(), 1); }
 
-    std::string script(const std::string& name, const std::string& body, mode_t mode = 0755) {
-        std::string path = FBin.write_file(name, "#!/bin/sh\n" + body);
-        ::chmod(path.c_str(), mode);
-        return path;
+    std::string script(const std::string& name, const std::string& body) {
+        return session_test::write_script(FBin, name, body);
     }
     const std::string& bin() const { return FBin.path(); }
 
@@ -83,7 +81,7 @@ TEST_F(ProcessLayer, PassesTheArgumentsUnchangedWithTheNameFirst) {
 }
 
 TEST_F(ProcessLayer, FileThatCannotBeExecutedEndsTheChildWith127) {
-    script("not-executable", "exit 0\n", 0644);
+    ::chmod(script("not-executable", "exit 0\n").c_str(), 0644);
     int status = run_program("not-executable");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 127);
@@ -145,9 +143,7 @@ TEST_F(ProcessLayer, EndedProgramsAreReapedWithoutWaiting) {
     pid_t pid = start_program("waits");
     EXPECT_FALSE(reap_if_ended(pid));
     FWork.write_file("gate", "");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!reap_if_ended(pid) && std::chrono::steady_clock::now() < deadline)
-        ::usleep(5000);
+    EXPECT_TRUE(session_test::wait_until([&] { return reap_if_ended(pid); }));
     EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << "left a zombie";
 }
 
