@@ -61,7 +61,6 @@ protected:
         reference.fill_rectangle(350, 250, 100, 100);
         return reference.image();
     }
-
 };
 
 TEST_F(Inkpane, TracesItsStartDrawsInTheServerFontAndEndsOnAnyKey) {
@@ -69,10 +68,7 @@ TEST_F(Inkpane, TracesItsStartDrawsInTheServerFontAndEndsOnAnyKey) {
     xcb_window_t window = start();
     EXPECT_EQ(FProgram->stdout_lines(), joined({kStartLines, kDrawLines}));
 
-    bench::Geometry geometry = FClient.geometry(window);
-    EXPECT_EQ(geometry.width, kWidth);
-    EXPECT_EQ(geometry.height, kHeight);
-    EXPECT_EQ(geometry.border, 1);
+    probes_test::expect_geometry(FClient, window, {100, 100, kWidth, kHeight, 1});
     EXPECT_TRUE(probes_test::wait_until_shows(FClient, window, expected_picture()));
 
     FClient.move_pointer(window, 400, 50);

@@ -44,9 +44,10 @@ protected:
     }
 };
 
-TEST_F(Shapeshow, DrawsItsFiveTablesSilently) {
+TEST_F(Shapeshow, DrawsItsFiveTablesSilentlyInItsWindow) {
     xcb_window_t window = start();
     EXPECT_TRUE(shows_the_shapes(window));
+    probes_test::expect_geometry(FClient, window, {0, 0, kSize, kSize, 10});
     EXPECT_GT(expected_picture().count(0x000000), 0);
     EXPECT_EQ(FProgram->stdout_text(), "");
     EXPECT_TRUE(FProgram->running());

@@ -60,6 +60,7 @@ TEST_F(Sketchpad, NarratesItsStartDrawsARedSquareAndEndsOnAKey) {
     xcb_window_t window = start();
     EXPECT_EQ(FProgram->stdout_lines(), start_lines(gc_line()));
     EXPECT_TRUE(gc_line().starts_with("Graphics context created: ")) << gc_line();
+    probes_test::expect_geometry(FClient, window, {0, 0, 400, 300, 10});
 
     bench::Image image = FClient.get_image(window, 0, 0, 400, 300);
     EXPECT_EQ(image.count(kRed), 100 * 100);

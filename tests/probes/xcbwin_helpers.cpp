@@ -20,6 +20,15 @@ bool wait_until_shows(bench::XClient& client, xcb_window_t window,
     });
 }
 
+void expect_geometry(bench::XClient& client, xcb_window_t window, const bench::Geometry& expected) {
+    const bench::Geometry geometry = client.geometry(window);
+    EXPECT_EQ(geometry.x, expected.x);
+    EXPECT_EQ(geometry.y, expected.y);
+    EXPECT_EQ(geometry.width, expected.width);
+    EXPECT_EQ(geometry.height, expected.height);
+    EXPECT_EQ(geometry.border, expected.border);
+}
+
 ::testing::AssertionResult wait_for_lines(bench::Program& program,
                                           const std::vector<std::string>& lines) {
     for (const std::string& line : lines)

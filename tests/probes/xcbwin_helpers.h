@@ -30,6 +30,9 @@ protected:
 bool wait_until_shows(bench::XClient& client, xcb_window_t window,
                       const bench::Image& expected);
 
+// Checks where the window lies on its parent, its size and its border.
+void expect_geometry(bench::XClient& client, xcb_window_t window, const bench::Geometry& expected);
+
 // Waits for each line in turn, every one after the one before.
 ::testing::AssertionResult wait_for_lines(bench::Program& program,
                                           const std::vector<std::string>& lines);
