@@ -26,6 +26,10 @@ const char* ending_name(Ending ending) {
     return "?";
 }
 
+void PrintTo(Ending ending, std::ostream* out) {
+    *out << ending_name(ending);
+}
+
 void PrintTo(const At& at, std::ostream* out) {
     *out << "(" << at.x << ", " << at.y << ")";
 }

@@ -26,6 +26,7 @@ void PrintTo(const At& at, std::ostream* out);
 // How a test ends a program's loop.
 enum class Ending { KeyOnMainWindow, KeyOnButton, LostConnection };
 const char* ending_name(Ending ending);
+void PrintTo(Ending ending, std::ostream* out);
 
 class DragBench {
 public:
