@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "x_relay.h"
 
 namespace {
 
@@ -108,9 +110,8 @@ private:
 TEST_F(Eventprobe, PrintsOneLinePerExposeKeyPressAndOtherEvent) {
     ASSERT_TRUE(probe->wait_for_line("Expose event received"));
     bench::Geometry geometry = x.geometry(window);
-    EXPECT_EQ(geometry.width, 400);
-    EXPECT_EQ(geometry.height, 300);
-    EXPECT_EQ(geometry.border, 1);
+    EXPECT_EQ((std::array{geometry.x, geometry.y, geometry.width, geometry.height, geometry.border}),
+              (std::array{0, 0, 400, 300, 1}));
     EXPECT_EQ(x.get_image(window).count(0x000000), 400 * 300);
 
     type_into_window({kKeycodeA, kKeycodeB});
@@ -161,6 +162,19 @@ TEST_F(Eventprobe, LosingTheConnectionEndsItWithExitCode0) {
     EXPECT_EQ(probe->wait_exit(), 0);
     EXPECT_EQ(probe->stdout_lines().back(), "Error: Unable to get event");
     EXPECT_EQ(probe->stderr_text(), "");
+}
+
+// A relay spoils the window's MapWindow, so the real server answers it
+// with an error, which reaches the loop as an event of code 0.
+TEST(EventprobeRefused, AnXErrorIsAnUnknownEventAndTheLoopGoesOn) {
+    bench::XServer server;
+    probes_test::XRelay relay(server, probes_test::XRelay::Faults::spoiling({{XCB_MAP_WINDOW, 1}}));
+    bench::Program probe(bench::program_path("eventprobe"),
+                         bench::Environment::for_display(server).set("DISPLAY", relay.display()));
+
+    ASSERT_TRUE(probe.wait_for_line("Unknown event received"));
+    EXPECT_TRUE(probe.running());
+    EXPECT_EQ(probe.stdout_lines(), std::vector<std::string>{"Unknown event received"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "x_relay.h"
 
 namespace {
 
@@ -124,6 +125,23 @@ TEST(Screenquery, WithoutServerSaysTrueAndDisconnectsASecondLater) {
                                         "Error: Unable to connect to X server", "TRUE",
                                         "Disconnecting..."}));
     EXPECT_EQ(query.stderr_text(), "");
+}
+
+TEST(Screenquery, WithoutScreensSaysTrueAfterTheScreenError) {
+    bench::XServer server;
+    probes_test::XRelay relay(server, probes_test::XRelay::Faults::without_screens());
+    bench::RunResult query = bench::run(bench::program_path("screenquery"), {},
+                                        bench::Environment::for_display(server).set("DISPLAY", relay.display()));
+
+    EXPECT_EQ(query.exit_code, 0);
+    EXPECT_EQ(query.err, "");
+    std::vector<std::string> lines = lines_of(query.out);
+    ASSERT_EQ(lines.size(), 7u) << query.out;
+    EXPECT_EQ(lines[2].rfind("Connected to X server. FConnection = ", 0), 0u) << lines[2];
+    lines.erase(lines.begin() + 2);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Setting locale...", "Connecting to X server...",
+                                               "Getting screen...", "Error: Unable to get screen",
+                                               "TRUE", "Disconnecting..."}));
 }
 
 }  // namespace
