@@ -28,23 +28,25 @@ bool is_section_header(std::string_view line) {
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-}  // namespace
-
-std::string_view ini_trim(std::string_view AText) {
+// Blanks and control characters alike go: every byte up to the space.
+std::string_view ini_trim(std::string_view text) {
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!AText.empty() && blank(AText.front()))
-        AText.remove_prefix(1);
-    while (!AText.empty() && blank(AText.back()))
-        AText.remove_suffix(1);
-    return AText;
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
-std::string_view ini_unquote(std::string_view AValue) {
-    if (AValue.size() >= 2 && (AValue.front() == '"' || AValue.front() == '\'') &&
-        AValue.back() == AValue.front())
-        return AValue.substr(1, AValue.size() - 2);
-    return AValue;
+// One pair of enclosing double quotes or apostrophes, so that a value can
+// keep blanks at its ends.
+std::string_view ini_unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
 }
+
+}  // namespace
 
 const char* ini_setting_refusal(std::string_view AKey, std::string_view AValue) {
     auto has_line_break = [](std::string_view text) {

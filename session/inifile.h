@@ -61,10 +61,3 @@ private:
 // comment) or beginning with '[', would add entries or sections that were
 // never asked for.
 const char* ini_setting_refusal(std::string_view AKey, std::string_view AValue);
-
-// Text without leading and trailing blanks and control characters.
-std::string_view ini_trim(std::string_view AText);
-
-// The value with one pair of enclosing double quotes or apostrophes
-// removed.
-std::string_view ini_unquote(std::string_view AValue);
