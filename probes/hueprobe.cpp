@@ -57,8 +57,9 @@ xcb_colormap_t create_colormap(xcb_connection_t* c, const xcb_screen_t* screen,
     return colormap;
 }
 
-// A refused allocation reaches the event loop as an error; here it only
-// costs that colour's line.
+// Asked for no error record, libxcb drops a refused allocation's error
+// with the missing reply: it costs that colour's line and never reaches
+// the event loop.
 void allocate_colours(xcb_connection_t* c, xcb_colormap_t colormap) {
     for (const ColourProbe& colour : kColours) {
         Owned<xcb_alloc_color_reply_t> reply(
