@@ -35,6 +35,15 @@ std::vector<std::string> stat_fields(pid_t pid) {
     return fields;
 }
 
+// Whether one of the process's environment entries is exactly `entry`.
+bool has_environment_entry(pid_t pid, const std::string& entry) {
+    std::istringstream entries(read_proc(pid, "environ"));
+    for (std::string candidate; std::getline(entries, candidate, '\0');)
+        if (candidate == entry)
+            return true;
+    return false;
+}
+
 std::string descriptor_target(pid_t pid, int fd) {
     std::error_code error;
     auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
@@ -73,9 +82,7 @@ protected:
             pid_t pid = std::stoi(name);
             if (read_proc(pid, "comm") != "rootpaint\n")
                 continue;
-            std::string environ = read_proc(pid, "environ");
-            if (("\0" + environ).find("\0" + wanted + "\0") != std::string::npos ||
-                environ.find(wanted + '\0') == 0)
+            if (has_environment_entry(pid, wanted))
                 return pid;
         }
         return -1;
