@@ -1,6 +1,6 @@
 // gizmoshow as a process on a private X server: its start-up lines, what it
-// draws, the road of a click from XTEST to "Button clicked!", and its three
-// ways of ending.
+// draws, the road of a click from XTEST to "Button clicked!", and its ways
+// of ending, an error leaving its loop among them.
 
 #include <gtest/gtest.h>
 
@@ -204,6 +204,41 @@ TEST_F(Gizmoshow, StoppedServerEndsTheLoopAndCleansUp) {
     expect_clean_exit();
     EXPECT_EQ(reactions(*program), joined({{"Error: Unable to get event", "Exiting event loop",
                                             "Cleaning up...", "Cleanup complete"}}));
+}
+
+TEST(GizmoshowDrawFault, KitErrorsEndItWithExitCode1AndOthersWith217) {
+    struct Fault {
+        const char* kind;
+        Lines last_lines;
+        int exit_code;
+        std::string reported_error;   // the unhandled-error report's second line
+    };
+    // The first label's text raises; nothing is cleaned up either way.
+    const Lines drawing = {"Expose event received, redrawing window...", "Drawing widget 0"};
+    const Fault faults[] = {
+        {"range", joined({drawing, {"An error occurred: Range check error"}}), 1, ""},
+        {"foreign", drawing, 217, "std::runtime_error: not one of the kit's errors"},
+    };
+    bench::XServer server;
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.kind);
+        bench::Environment environment = bench::Environment::for_display(server);
+        environment.set("LD_PRELOAD", GIZMOSHOW_DRAW_FAULT_LIBRARY)
+            .set("GIZMOSHOW_DRAW_FAULT", fault.kind)
+            // The preloaded library comes before the sanitizers' run-time.
+            .set("ASAN_OPTIONS", "verify_asan_link_order=0");
+        bench::Program program(bench::program_path("gizmoshow"), environment);
+        EXPECT_EQ(program.wait_exit(), fault.exit_code);
+        EXPECT_EQ(program.stdout_lines(), joined({kStartup, fault.last_lines}));
+        const Lines report = program.stderr_lines();
+        if (fault.reported_error.empty()) {
+            EXPECT_EQ(report, Lines{});
+        } else {
+            ASSERT_GE(report.size(), 2u);
+            EXPECT_EQ(report[0].rfind("An unhandled exception occurred at $", 0), 0u) << report[0];
+            EXPECT_EQ(report[1], fault.reported_error);
+        }
+    }
 }
 
 TEST(GizmoshowWithoutServer, ReportsTheConnectionAndExits1) {
