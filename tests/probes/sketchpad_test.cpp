@@ -103,4 +103,28 @@ TEST_F(Sketchpad, IgnoresTheCloseRequestFlushesPerExposeAndEndsWithItsConnection
     EXPECT_EQ(FProgram->stderr_text(), "");
 }
 
+// Where white is pixel 0, both of Clear's foreground changes find the value
+// already set: lines 7 and 10 are left out.
+TEST(SketchpadWhereWhiteIsZero, SkipsTheUnchangedForegrounds) {
+    bench::XServer::Options options;
+    options.depth = 8;
+    options.extra_arguments = {"-whitepixel", "0", "-blackpixel", "1"};
+    bench::XServer server(options);
+    bench::Program program(bench::program_path("sketchpad"),
+                           bench::Environment::for_display(server));
+    ASSERT_TRUE(program.wait_for_line("Drawing rectangle: X=50, Y=50, Width=100, Height=100"));
+    // Run's own flush, then the one for the Expose of the mapping.
+    ASSERT_TRUE(probes_test::wait_for_lines(program, {kFlushLine, kFlushLine, kFlushLine}));
+    server.stop();
+    EXPECT_EQ(program.wait_exit(), 0);
+
+    Lines lines = program.stdout_lines();
+    ASSERT_GE(lines.size(), 5u);
+    Lines expected = start_lines(lines[4]);
+    expected[3] = "Creating graphics context: Color=00000000";
+    expected.erase(expected.begin() + 9);
+    expected.erase(expected.begin() + 6);
+    EXPECT_EQ(lines, expected);
+}
+
 }  // namespace

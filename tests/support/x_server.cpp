@@ -36,13 +36,16 @@ XServer::XServer(Options options) {
     request.path = "Xvfb";
     request.arguments = {"-displayfd", "3",
                          "-screen", "0",
-                         std::to_string(options.width) + "x" + std::to_string(options.height) + "x24",
+                         std::to_string(options.width) + "x" + std::to_string(options.height) + "x" +
+                             std::to_string(options.depth),
                          "-nolisten", "tcp",
                          "-noreset"};
     if (!options.font_path.empty()) {
         request.arguments.push_back("-fp");
         request.arguments.push_back(options.font_path);
     }
+    request.arguments.insert(request.arguments.end(), options.extra_arguments.begin(),
+                             options.extra_arguments.end());
     request.environment = {inherited_path_entry()};
     request.extra_fds = {display_number.write_end()};
     FPid = spawn_logging_to(request, log);

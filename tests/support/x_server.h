@@ -3,13 +3,15 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace bench {
 
 class TempDir;
 
-// A private Xvfb: 24-bit, no TCP, no reset when the last client leaves.
-// The constructor returns once the server accepts connections (-displayfd).
+// A private Xvfb: 24-bit unless told otherwise, no TCP, no reset when the
+// last client leaves. The constructor returns once the server accepts
+// connections (-displayfd).
 class XServer {
 public:
     struct Options {
@@ -18,6 +20,10 @@ public:
         // Empty: the default font path. Otherwise passed as -fp, e.g. a
         // folder that lacks the "9x15" font for font-error paths.
         std::string font_path;
+        int depth = 24;
+        // Further Xvfb arguments, e.g. {"-whitepixel", "0"} on an 8-bit
+        // screen, whose colormap lets the server place white elsewhere.
+        std::vector<std::string> extra_arguments = {};
     };
 
     XServer();
