@@ -74,7 +74,8 @@ TEST_F(Tileboard, MainWindowShowsAWhiteBackground) {
 class TileboardDots : public Tileboard, public ::testing::WithParamInterface<int> {};
 
 // Two steps straight down into the empty lower part of the window: each
-// prints one motion line and leaves one dot at the button's new corner.
+// prints one motion line and leaves one dot at the button's new corner;
+// a drag on the main window before them prints and paints nothing.
 TEST_P(TileboardDots, EachStepLeavesOneDotThatOutlivesACover) {
     const int slot = GetParam();
     const Tile& tile = TILES[slot];
@@ -82,6 +83,12 @@ TEST_P(TileboardDots, EachStepLeavesOneDotThatOutlivesACover) {
     const std::string id = std::to_string(button);
     const At first{tile.origin.x, tile.origin.y + 60};
     const At second{tile.origin.x, tile.origin.y + 120};
+
+    // A press on the main window is not traced and starts no drag.
+    run.pointer_to({150, 280});
+    run.x().press(1);
+    run.pointer_to({160, 270});
+    run.x().release(1);
 
     run.press_on(button, 3, 3);
     const At pressed = run.inside(button, 3, 3);
@@ -92,6 +99,7 @@ TEST_P(TileboardDots, EachStepLeavesOneDotThatOutlivesACover) {
     EXPECT_EQ(run.lines_from("press:"),
               (std::vector<std::string>{"press: " + id, "motion: " + id + "; x:3, y:63",
                                         "motion: " + id + "; x:3, y:63", "release: " + id}));
+    EXPECT_EQ(run.program().stdout_lines().size(), 4u + 4u);
 
     EXPECT_TRUE(run.x().wait_until([&] { return window_pixels(tile.colour) == 2 * 25; }, 5s));
     EXPECT_EQ(dot_pixels(first, tile.colour), 25);
