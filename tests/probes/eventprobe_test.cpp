@@ -169,8 +169,7 @@ TEST_F(Eventprobe, LosingTheConnectionEndsItWithExitCode0) {
 TEST(EventprobeRefused, AnXErrorIsAnUnknownEventAndTheLoopGoesOn) {
     bench::XServer server;
     probes_test::XRelay relay(server, probes_test::XRelay::Faults::spoiling({{XCB_MAP_WINDOW, 1}}));
-    bench::Program probe(bench::program_path("eventprobe"),
-                         bench::Environment::for_display(server).set("DISPLAY", relay.display()));
+    bench::Program probe(bench::program_path("eventprobe"), relay.environment());
 
     ASSERT_TRUE(probe.wait_for_line("Unknown event received"));
     EXPECT_TRUE(probe.running());

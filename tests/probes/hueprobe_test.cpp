@@ -119,8 +119,7 @@ protected:
     void start(probes_test::XRelay::Faults faults) {
         x.warm_up();
         relay.emplace(server, faults);
-        probe.emplace(bench::program_path("hueprobe"),
-                      bench::Environment::for_display(server).set("DISPLAY", relay->display()));
+        probe.emplace(bench::program_path("hueprobe"), relay->environment());
         ASSERT_TRUE(probe->wait_for_line("Waiting for events..."));
     }
 
@@ -169,9 +168,7 @@ TEST_F(HueprobeRefused, AnXErrorIsPrintedAsEventCode0AndTheLoopGoesOn) {
 TEST(HueprobeWithoutScreens, ReportsItAndExits1) {
     bench::XServer server;
     probes_test::XRelay relay(server, probes_test::XRelay::Faults::without_screens());
-    bench::RunResult result =
-        bench::run(bench::program_path("hueprobe"), {},
-                   bench::Environment::for_display(server).set("DISPLAY", relay.display()));
+    bench::RunResult result = bench::run(bench::program_path("hueprobe"), {}, relay.environment());
     EXPECT_EQ(result.out, "Error: Unable to get screen\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exit_code, 1);

@@ -130,8 +130,8 @@ TEST(Screenquery, WithoutServerSaysTrueAndDisconnectsASecondLater) {
 TEST(Screenquery, WithoutScreensSaysTrueAfterTheScreenError) {
     bench::XServer server;
     probes_test::XRelay relay(server, probes_test::XRelay::Faults::without_screens());
-    bench::RunResult query = bench::run(bench::program_path("screenquery"), {},
-                                        bench::Environment::for_display(server).set("DISPLAY", relay.display()));
+    bench::RunResult query =
+        bench::run(bench::program_path("screenquery"), {}, relay.environment());
 
     EXPECT_EQ(query.exit_code, 0);
     EXPECT_EQ(query.err, "");

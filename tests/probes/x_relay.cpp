@@ -207,6 +207,10 @@ XRelay::~XRelay() {
     close(FStop);
 }
 
+bench::Environment XRelay::environment() const {
+    return bench::Environment::minimal().set("DISPLAY", FDisplay);
+}
+
 // One client, from its connection to the end of either side.
 void XRelay::serve() {
     pollfd arrival[] = {{FListener, POLLIN, 0}, {FStop, POLLIN, 0}};

@@ -34,6 +34,8 @@ public:
     XRelay& operator=(const XRelay&) = delete;
 
     const std::string& display() const { return FDisplay; }   // ":N"
+    // Environment::minimal() with DISPLAY naming the relay.
+    bench::Environment environment() const;
 
 private:
     void serve();
