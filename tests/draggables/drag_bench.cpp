@@ -95,6 +95,22 @@ bool DragBench::wait_image(xcb_drawable_t drawable, int x, int y, const bench::I
         5s);
 }
 
+xcb_window_t DragBench::cover(At at, int width, int height) {
+    xcb_connection_t* x = FClient->connection();
+    const bench::Point main = FClient->absolute_position(FWindow);
+    const xcb_window_t id = xcb_generate_id(x);
+    const uint32_t values[] = {FClient->screen()->black_pixel, 1};
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, id, FClient->root(),
+                      static_cast<int16_t>(main.x + at.x), static_cast<int16_t>(main.y + at.y),
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(x, id);
+    if (!FClient->wait_viewable(id))
+        throw std::runtime_error("the test's cover was not shown");
+    return id;
+}
+
 void DragBench::end(Ending ending) {
     switch (ending) {
     case Ending::KeyOnMainWindow:

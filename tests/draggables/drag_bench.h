@@ -58,6 +58,11 @@ public:
     // equal, false on time-out.
     bool wait_image(xcb_drawable_t drawable, int x, int y, const bench::Image& expected);
 
+    // Maps a black window of the test's own over the part of the main
+    // window at `at`, on top of every window; taking it away exposes what
+    // it covered.
+    xcb_window_t cover(At at, int width, int height);
+
     void end(Ending ending);
 
     // Waits until the registration line of the last button has been read.

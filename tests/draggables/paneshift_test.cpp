@@ -86,16 +86,7 @@ TEST_F(Paneshift, ExposureOfTheMainWindowRedrawsTheCaption) {
         return run.x().get_image(pane()).count(WHITE) == 50 * 15;
     }));
 
-    const bench::Point at = run.x().absolute_position(run.window());
-    const xcb_window_t cover = xcb_generate_id(x);
-    const uint32_t values[] = {BLACK, 1};
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, cover, run.x().root(),
-                      static_cast<int16_t>(at.x + 200), static_cast<int16_t>(at.y + 200), 50, 50,
-                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(x, cover);
-    ASSERT_TRUE(run.x().wait_viewable(cover));
-    xcb_destroy_window(x, cover);
+    xcb_destroy_window(x, run.cover({200, 200}, 50, 50));
     run.x().sync();
 
     EXPECT_TRUE(run.wait_image(pane(), 0, 0, caption()));

@@ -148,61 +148,35 @@ TEST(SlidersCaption, EmptyCaptionDrawsAndPrintsNothing) {
     EXPECT_EQ(run.x().get_image(button).count(WHITE), 50 * 20);
 }
 
-// Windows of the test's own, put over the program's window and taken away
-// again to expose what they covered.
-class Covers {
-public:
-    explicit Covers(bench::XClient& x) : FX(x) {}
-
-    xcb_window_t map(At at, int width, int height) {
-        xcb_connection_t* x = FX.connection();
-        const xcb_window_t id = xcb_generate_id(x);
-        const uint32_t values[] = {BLACK, 1};
-        xcb_create_window(x, XCB_COPY_FROM_PARENT, id, FX.root(), static_cast<int16_t>(at.x),
-                          static_cast<int16_t>(at.y), static_cast<uint16_t>(width),
-                          static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
-                          values);
-        xcb_map_window(x, id);
-        EXPECT_TRUE(FX.wait_viewable(id));
-        return id;
+// Takes the test's `cover` away and counts the Expose events that
+// `watched` gets for it, up to the one that says no more follow.
+int exposures_when_destroying(bench::XClient& client, xcb_window_t cover, xcb_window_t watched) {
+    xcb_connection_t* x = client.connection();
+    const uint32_t exposure = XCB_EVENT_MASK_EXPOSURE;
+    xcb_change_window_attributes(x, watched, XCB_CW_EVENT_MASK, &exposure);
+    xcb_destroy_window(x, cover);
+    xcb_flush(x);
+    for (int exposures = 0;;) {
+        bench::XReply<xcb_generic_event_t> event(xcb_wait_for_event(x), &std::free);
+        if (!event)
+            return exposures;
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event.get());
+        if ((event->response_type & 0x7F) != XCB_EXPOSE || expose->window != watched)
+            continue;
+        ++exposures;
+        if (expose->count == 0)
+            return exposures;
     }
-
-    // Takes `cover` away and counts the Expose events that `watched` gets
-    // for it, up to the one that says no more follow.
-    int exposures_when_destroying(xcb_window_t cover, xcb_window_t watched) {
-        xcb_connection_t* x = FX.connection();
-        const uint32_t exposure = XCB_EVENT_MASK_EXPOSURE;
-        xcb_change_window_attributes(x, watched, XCB_CW_EVENT_MASK, &exposure);
-        xcb_destroy_window(x, cover);
-        xcb_flush(x);
-        for (int exposures = 0;;) {
-            bench::XReply<xcb_generic_event_t> event(xcb_wait_for_event(x), &std::free);
-            if (!event)
-                return exposures;
-            const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event.get());
-            if ((event->response_type & 0x7F) != XCB_EXPOSE || expose->window != watched)
-                continue;
-            ++exposures;
-            if (expose->count == 0)
-                return exposures;
-        }
-    }
-
-private:
-    bench::XClient& FX;
-};
+}
 
 TEST(SlidersCaption, EveryExposeOfAButtonRedrawsTheCaptionAndOfTheMainWindowNothing) {
     DragBench run(driver(), 1, args(1));
     const xcb_window_t button = run.buttons()[0];   // at (10, 10), 52 x 22 with its border
     ASSERT_TRUE(run.program().wait_for_line_starting(CAPTION_LINE));
-    const bench::Point main = run.x().absolute_position(run.window());
-    Covers covers(run.x());
 
     // Only the main window is exposed here; the drag step that follows
     // shows that the program has handled that exposure.
-    const xcb_window_t below = covers.map({main.x + 150, main.y + 150}, 100, 100);
+    const xcb_window_t below = run.cover({150, 150}, 100, 100);
     xcb_destroy_window(run.x().connection(), below);
     run.x().sync();
     run.press_on(button, 10, 5);
@@ -213,9 +187,9 @@ TEST(SlidersCaption, EveryExposeOfAButtonRedrawsTheCaptionAndOfTheMainWindowNoth
 
     // A cover taken away from around a pin that stays leaves a frame of
     // the button to repaint, which the server sends as several rectangles.
-    const xcb_window_t cover = covers.map({main.x, main.y}, 80, 50);
-    covers.map({main.x + 30, main.y + 18}, 10, 6);
-    const int exposures = covers.exposures_when_destroying(cover, button);
+    const xcb_window_t cover = run.cover({0, 0}, 80, 50);
+    run.cover({30, 18}, 10, 6);
+    const int exposures = exposures_when_destroying(run.x(), cover, button);
     EXPECT_GT(exposures, 1);
     EXPECT_TRUE(run.x().wait_until(
         [&] { return run.count_lines(CAPTION_LINE) == 1u + static_cast<std::size_t>(exposures); },

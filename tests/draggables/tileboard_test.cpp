@@ -107,17 +107,9 @@ TEST_P(TileboardDots, EachStepLeavesOneDotThatOutlivesACover) {
 
     // A window of the test's own covers the main window and goes away: the
     // server repaints the background with the dots, the program the labels.
-    xcb_connection_t* x = run.x().connection();
-    const xcb_window_t cover = xcb_generate_id(x);
-    const uint32_t values[] = {BLACK, 1};
-    const bench::Point at = run.x().absolute_position(run.window());
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, cover, run.x().root(), static_cast<int16_t>(at.x),
-                      static_cast<int16_t>(at.y), 300, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(x, cover);
-    ASSERT_TRUE(run.x().wait_viewable(cover));
+    const xcb_window_t cover = run.cover({0, 0}, 300, 300);
     ASSERT_TRUE(run.x().wait_until([&] { return window_pixels(tile.colour) == 0; }, 5s));
-    xcb_destroy_window(x, cover);
+    xcb_destroy_window(run.x().connection(), cover);
     run.x().sync();
 
     EXPECT_TRUE(run.x().wait_until([&] { return window_pixels(tile.colour) == 2 * 25; }, 5s));
