@@ -273,6 +273,24 @@ TEST_F(DrawingWindow, TextStopsWhereCoordinatesEnd) {
                      "drawn"}));
 }
 
+// Destroying the object while its window is open closes the connection,
+// and the server takes the window with it; the process goes on.
+TEST_F(DrawingWindow, DestroyWithTheWindowOpenClosesTheConnection) {
+    FClient.warm_up();
+    auto program = start({"create 0", "window 100 50", "run", "destroy", "say destroyed",
+                          "create 0", "window 60 60", "run"});
+    xcb_window_t window = FClient.wait_for_window_of(program->pid());
+    FClient.move_pointer(window, 10, 10);
+    FClient.key(38);
+    ASSERT_TRUE(program->wait_for_line("destroyed"));
+    // The server hands the freed ids to the next connection: the second
+    // window may come back under the first one's id, but not 100 wide.
+    EXPECT_TRUE(FClient.wait_until([&] {
+        return !FClient.exists(window) || FClient.geometry(window).width != 100;
+    }));
+    EXPECT_TRUE(program->running());
+}
+
 // Run: an Expose only flushes, an error or any other event passes, a key
 // press returns, and so does a broken connection, on which a flush fails.
 TEST_F(DrawingWindow, RunReturnsOnAKeyOrALostConnectionOnly) {
