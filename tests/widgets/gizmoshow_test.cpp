@@ -217,6 +217,7 @@ TEST(GizmoshowDrawFault, KitErrorsEndItWithExitCode1AndOthersWith217) {
     const Lines drawing = {"Expose event received, redrawing window...", "Drawing widget 0"};
     const Fault faults[] = {
         {"range", joined({drawing, {"An error occurred: Range check error"}}), 1, ""},
+        {"memory", joined({drawing, {"An error occurred: Out of memory"}}), 1, ""},
         {"foreign", drawing, 217, "std::runtime_error: not one of the kit's errors"},
     };
     bench::XServer server;

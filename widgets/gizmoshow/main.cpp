@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <memory>
+#include <new>
 
 #include "demo_widgets.h"
 #include "exceptions.h"
@@ -37,6 +38,11 @@ bool run_event_loop(TEventLoop& loop) {
         return true;
     } catch (const Exception& error) {
         write_line("An error occurred: " + error.Message());
+        return false;
+    } catch (const std::bad_alloc&) {
+        // Memory running out is one of the run-time layer's own errors,
+        // even though C++ raises it outside the Exception tree.
+        write_line("An error occurred: Out of memory");
         return false;
     }
 }
