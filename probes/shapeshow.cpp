@@ -89,7 +89,10 @@ int run() {
         write_line("Error: Unable to connect to X server");
         return 1;
     }
-    Screen = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data;
+    const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(Connection));
+    // An empty list of roots still yields a pointer, just past the set-up's
+    // other data; only the count tells that there is no screen.
+    Screen = roots.rem > 0 ? roots.data : nullptr;
     if (!Screen) {
         write_line("Error: Unable to get screen");
         return 1;

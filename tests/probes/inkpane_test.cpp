@@ -2,10 +2,12 @@
 // and the square against the same requests drawn into a pixmap, its
 // redraws, and every way it ends.
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "bench.h"
+#include "x_relay.h"
 #include "xcbwin_helpers.h"
 
 namespace {
@@ -111,5 +113,45 @@ TEST(InkpaneWithoutItsFont, StopsAfterLoadingFails) {
     EXPECT_EQ(probes_test::split_lines(result.out), expected);
     EXPECT_EQ(result.err, "");
 }
+
+// Each checked step that fails ends the run with its own line and exit
+// code 1, nothing drawn and nothing after it.
+struct StartFailure {
+    const char* name;
+    probes_test::XRelay::Faults faults;
+    std::size_t lines_before;   // of the start lines, printed before the failure
+    const char* error;
+};
+
+void PrintTo(const StartFailure& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class InkpaneStartFailure : public ::testing::TestWithParam<StartFailure> {};
+
+TEST_P(InkpaneStartFailure, StopsWithItsLineAndExitCode1) {
+    const StartFailure& failure = GetParam();
+    bench::XServer server;
+    probes_test::XRelay relay(server, failure.faults);
+    bench::RunResult result = bench::run(bench::program_path("inkpane"), {}, relay.environment());
+    EXPECT_EQ(result.exit_code, 1);
+    Lines expected(kStartLines.begin(),
+                   kStartLines.begin() + static_cast<std::ptrdiff_t>(failure.lines_before));
+    expected.push_back(failure.error);
+    EXPECT_EQ(probes_test::split_lines(result.out), expected);
+    EXPECT_EQ(result.err, "");
+}
+
+using Faults = probes_test::XRelay::Faults;
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, InkpaneStartFailure,
+    ::testing::Values(
+        StartFailure{"NoScreen", Faults::without_screens(), 3, "Error: Unable to get screen"},
+        StartFailure{"RefusedGraphicsContext", Faults::spoiling({{XCB_CREATE_GC, 1}}), 12,
+                     "Error: Unable to create graphics context"},
+        StartFailure{"RefusedFontSetting", Faults::spoiling({{XCB_CHANGE_GC, 1}}), 16,
+                     "Error: Unable to set font in graphics context"}),
+    [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
 }  // namespace

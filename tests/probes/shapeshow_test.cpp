@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "x_relay.h"
 #include "xcbwin_helpers.h"
 
 namespace {
@@ -97,6 +98,16 @@ TEST_F(Shapeshow, EndsWhenTheWindowManagerClosesIt) {
     window_manager.wmctrl(id.str());
     EXPECT_EQ(FProgram->wait_exit(), 0);
     EXPECT_EQ(FProgram->stdout_lines(), Lines{"Error: Unable to get event"});
+}
+
+TEST(ShapeshowWithoutScreens, ReportsTheMissingScreenAndEnds) {
+    bench::XServer server;
+    probes_test::XRelay relay(server, probes_test::XRelay::Faults::without_screens());
+    bench::RunResult result =
+        bench::run(bench::program_path("shapeshow"), {}, relay.environment());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "Error: Unable to get screen\n");
+    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace
