@@ -113,7 +113,7 @@ TEST(SketchpadWhereWhiteIsZero, SkipsTheUnchangedForegrounds) {
     bench::Program program(bench::program_path("sketchpad"),
                            bench::Environment::for_display(server));
     ASSERT_TRUE(program.wait_for_line("Drawing rectangle: X=50, Y=50, Width=100, Height=100"));
-    // Run's own flush, then the one for the Expose of the mapping.
+    // The square's flush, Run's own, then the one for the Expose of the mapping.
     ASSERT_TRUE(probes_test::wait_for_lines(program, {kFlushLine, kFlushLine, kFlushLine}));
     server.stop();
     EXPECT_EQ(program.wait_exit(), 0);
