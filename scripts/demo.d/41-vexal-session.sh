@@ -16,6 +16,9 @@ chmod +x "$work/bin/vexal" "$work/bin/pkill"
 
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/address" 2>/dev/null &
 bus_pid=$!
+session_pid=
+# Also when a step fails part-way, nothing of the scene stays behind.
+trap 'demo_stop $session_pid "$bus_pid"; rm -rf "$work"' EXIT
 demo_retry test -s "$work/address"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/address")
 service=org.vexal.SessionManager
@@ -44,5 +47,3 @@ cat "$work/home/.config/vexal-session.conf"
 echo "--- ~/.vexal/session.log"
 cat "$work/home/.vexal/session.log"
 
-demo_stop "$bus_pid"
-rm -rf "$work"
