@@ -34,13 +34,28 @@ mode_t mode_for(const std::string& target) {
     return 0666 & ~mask;
 }
 
+// Moving a new file into place needs only the directory's permission: a
+// file that may not be written would be replaced all the same. The reason
+// it may not, or 0 when it may (or does not exist yet).
+int write_refusal(const std::string& target) {
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+        return 0;
+    return errno;
+}
+
+[[noreturn]] void raise_cannot_write(const std::string& target, int error) {
+    throw EInOutError("Cannot write \"" + target + "\": " + std::strerror(error));
+}
+
 }  // namespace
 
 TReplacementFile::TReplacementFile(const std::string& ATarget)
     : FTarget(followed_link(ATarget)), FTempPath(FTarget + ".XXXXXX") {
+    if (int refusal = write_refusal(FTarget))
+        raise_cannot_write(ATarget, refusal);
     FDescriptor = ::mkostemp(FTempPath.data(), O_CLOEXEC);
     if (FDescriptor < 0)
-        throw EInOutError("Cannot write \"" + ATarget + "\": " + std::strerror(errno));
+        raise_cannot_write(ATarget, errno);
     ::fchmod(FDescriptor, mode_for(FTarget));
 }
 
@@ -53,12 +68,12 @@ TReplacementFile::~TReplacementFile() {
 
 void TReplacementFile::Write(std::string_view AData) {
     if (!write_all(FDescriptor, AData))
-        FailWrite(errno);
+        raise_cannot_write(FTarget, errno);
 }
 
 void TReplacementFile::Commit() {
     if (::fsync(FDescriptor) != 0)
-        FailWrite(errno);
+        raise_cannot_write(FTarget, errno);
     int fd = FDescriptor;
     FDescriptor = -1;
     if (::close(fd) != 0 || ::rename(FTempPath.c_str(), FTarget.c_str()) != 0) {
@@ -66,8 +81,4 @@ void TReplacementFile::Commit() {
         ::unlink(FTempPath.c_str());
         throw EInOutError("Cannot replace \"" + FTarget + "\": " + std::strerror(error));
     }
-}
-
-void TReplacementFile::FailWrite(int AError) {
-    throw EInOutError("Cannot write \"" + FTarget + "\": " + std::strerror(AError));
 }

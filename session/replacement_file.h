@@ -10,8 +10,9 @@
 // the previous version intact. Dropped without Commit, nothing changes.
 class TReplacementFile : public TObject {
 public:
-    // Raises EInOutError when the file cannot be created in the target's
-    // directory (which is not created here).
+    // Raises EInOutError when the target exists but may not be written, or
+    // when the file cannot be created in the target's directory (which is
+    // not created here).
     explicit TReplacementFile(const std::string& ATarget);
     ~TReplacementFile() override;
     TReplacementFile(const TReplacementFile&) = delete;
@@ -22,8 +23,6 @@ public:
     void Commit();
 
 private:
-    [[noreturn]] void FailWrite(int AError);
-
     std::string FTarget;      // the file that gets replaced (links followed)
     std::string FTempPath;
     int FDescriptor = -1;

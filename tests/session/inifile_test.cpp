@@ -253,6 +253,42 @@ TEST(IniSave, AFailedWriteLeavesThePreviousFileWhole) {
                             std::filesystem::directory_iterator()), 1);
 }
 
+// Replacing a file goes through its directory; a file that its owner made
+// read-only must still refuse the write.
+TEST(IniSave, KeepsAFileThatMayNotBeWritten) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to act as another user";
+    constexpr uid_t kNobody = 65534;
+    bench::TempDir home;
+    ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+    const std::string previous = "[Session]\nWindowManager=vexal\n";
+    std::string path = home.write_file("conf/vexal-session.conf", previous);
+    ASSERT_EQ(::chown((home.path() + "/conf").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    TIniFile ini = TIniFile::Load(path);
+    ini.WriteString("Session", "WindowManager", "openbox");
+
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(4);
+        try {
+            ini.SaveTo(path);
+        } catch (const EInOutError&) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the read-only file was written";
+    EXPECT_EQ(home.read_file("conf/vexal-session.conf"), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() + "/conf"),
+                            std::filesystem::directory_iterator()), 1);
+}
+
 TEST(IniLoad, MissingFileOrDirectoryReadsEmptyAndAFailedReadRaises) {
     bench::TempDir home;
     EXPECT_EQ(TIniFile::Load(home.path() + "/none.conf").Text(), "");
