@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <csignal>
@@ -223,70 +224,71 @@ TEST(IniSave, ReplacesTheFileWholeAndLeavesNothingBeside) {
     EXPECT_EQ(names, std::vector<std::string>{"vexal-session.conf"});
 }
 
-TEST(IniSave, AFailedWriteLeavesThePreviousFileWhole) {
-    bench::TempDir home;
-    const std::string previous = "[Session]\nWindowManager=vexal\n";
-    std::string path = home.write_file("conf/vexal-session.conf", previous);
-    TIniFile ini = TIniFile::Load(path);
-    ini.WriteString("Session", "Padding", std::string(4096, 'x'));
+// A save that fails must leave the previous file whole, and nothing
+// beside it. The save runs in a child process that `restrict` prepares.
+class IniSaveFailure : public testing::Test {
+protected:
+    IniSaveFailure() : FPath(FHome.write_file("conf/vexal-session.conf", kPrevious)) {}
 
-    // A child whose files may not grow past 64 bytes: the write fails
-    // part-way, as on a full disk.
-    pid_t child = ::fork();
-    if (child == 0) {
+    // The child's exit code: 3 when the save raised EInOutError, 0 when it
+    // did not, 4 when `restrict` failed.
+    int exit_code_of_save(const TIniFile& AIni, const std::function<bool()>& restrict) const {
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (!restrict())
+                ::_exit(4);
+            try {
+                AIni.SaveTo(FPath);
+            } catch (const EInOutError&) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    void expect_previous_file_alone() const {
+        EXPECT_EQ(FHome.read_file("conf/vexal-session.conf"), kPrevious);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FHome.path() + "/conf"),
+                                std::filesystem::directory_iterator()), 1);
+    }
+
+    static constexpr const char* kPrevious = "[Session]\nWindowManager=vexal\n";
+    bench::TempDir FHome;
+    std::string FPath;
+};
+
+TEST_F(IniSaveFailure, AFailedWriteLeavesThePreviousFileWhole) {
+    TIniFile ini = TIniFile::Load(FPath);
+    ini.WriteString("Session", "Padding", std::string(4096, 'x'));
+    // Files may not grow past 64 bytes: the write fails part-way, as on a
+    // full disk.
+    EXPECT_EQ(exit_code_of_save(ini, [] {
         ::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit {64, 64};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            ini.SaveTo(path);
-        } catch (const EInOutError&) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "the write did not fail";
-    EXPECT_EQ(home.read_file("conf/vexal-session.conf"), previous);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() + "/conf"),
-                            std::filesystem::directory_iterator()), 1);
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }), 3) << "the write did not fail";
+    expect_previous_file_alone();
 }
 
 // Replacing a file goes through its directory; a file that its owner made
 // read-only must still refuse the write.
-TEST(IniSave, KeepsAFileThatMayNotBeWritten) {
+TEST_F(IniSaveFailure, KeepsAFileThatMayNotBeWritten) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs to act as another user";
     constexpr uid_t kNobody = 65534;
-    bench::TempDir home;
-    ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
-    const std::string previous = "[Session]\nWindowManager=vexal\n";
-    std::string path = home.write_file("conf/vexal-session.conf", previous);
-    ASSERT_EQ(::chown((home.path() + "/conf").c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    TIniFile ini = TIniFile::Load(path);
+    ASSERT_EQ(::chmod(FHome.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown((FHome.path() + "/conf").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(FPath.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(FPath.c_str(), 0444), 0);
+    TIniFile ini = TIniFile::Load(FPath);
     ini.WriteString("Session", "WindowManager", "openbox");
-
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(4);
-        try {
-            ini.SaveTo(path);
-        } catch (const EInOutError&) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "the read-only file was written";
-    EXPECT_EQ(home.read_file("conf/vexal-session.conf"), previous);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() + "/conf"),
-                            std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(exit_code_of_save(ini, [] { return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }), 3)
+        << "the read-only file was written";
+    expect_previous_file_alone();
 }
 
 TEST(IniLoad, MissingFileOrDirectoryReadsEmptyAndAFailedReadRaises) {
