@@ -224,6 +224,29 @@ TEST_F(VexalSession, SetConfigThatCannotMakeTheDirectoryEndsWithoutAReply) {
     EXPECT_EQ(FHome.read_file(".config"), "a file where the directory belongs");
 }
 
+TEST_F(VexalSession, ServesOnceItOwnsTheNameThatAnotherHeldAtStart) {
+    auto holder = std::make_unique<bench::BusConnection>(FBus);
+    ASSERT_TRUE(holder->request_name(session_test::kService));
+    end_window_manager_run(1);
+    auto session = start();
+    // The window manager runs only after the name was requested.
+    ASSERT_TRUE(session->wait_for_line("vexal: run 1"));
+    std::string holder_name = holder->unique_name();
+    holder.reset();
+    auto owner = [&] {
+        bench::CallResult result = bench::call(FBus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                               "org.freedesktop.DBus", "GetNameOwner", {session_test::kService});
+        return result.outcome == bench::CallOutcome::Return ? result.string_arguments.at(0) : std::string();
+    };
+    ASSERT_TRUE(wait_until([&] {
+        std::string now = owner();
+        return !now.empty() && now != holder_name;
+    }));
+
+    EXPECT_EQ(call("SetConfig", {"Queued", "then served"}).outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Session]\nQueued=then served\n");
+}
+
 TEST_F(VexalSession, CallsOfOtherMembersOrInterfacesGetNoReply) {
     auto session = start_serving();
 
