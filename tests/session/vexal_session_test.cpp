@@ -4,6 +4,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,35 @@ TEST_F(VexalSession, WithoutASessionBusReportsAndStartsNothing) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("Error: Failed to connect to D-Bus: ")) << lines[0];
     EXPECT_GT(lines[0].size(), std::string("Error: Failed to connect to D-Bus: ").size());
+}
+
+TEST_F(VexalSession, ABusThatRefusesTheNameIsReportedAndStartsNothing) {
+    std::string configuration = FWork.write_file("refusing.conf", R"(<busconfig>
+  <type>session</type>
+  <listen>unix:dir=)" + FWork.path() + R"(</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+    <deny own=")" + std::string(session_test::kService) + R"("/>
+  </policy>
+</busconfig>
+)");
+    bench::Program::Options options;
+    options.arguments = {"--config-file=" + configuration, "--nofork", "--nopidfile", "--print-address=1"};
+    bench::Program bus("/usr/bin/dbus-daemon", bench::Environment::minimal(), options);
+    std::optional<std::string> address = bus.wait_for_line_starting("unix:");
+    ASSERT_TRUE(address) << bus.stderr_text();
+
+    bench::Environment environment = this->environment();
+    environment.set("DBUS_SESSION_BUS_ADDRESS", *address);
+    auto session = start(environment);
+    EXPECT_EQ(session->wait_exit(), 1);
+    std::vector<std::string> lines = session->stdout_lines();
+    ASSERT_EQ(lines.size(), 1u) << "the window manager ran";
+    EXPECT_TRUE(lines[0].starts_with("Error: Failed to register D-Bus name: ")) << lines[0];
+    EXPECT_GT(lines[0].size(), std::string("Error: Failed to register D-Bus name: ").size());
 }
 
 // A listing far longer than a pipe holds, in lines of 34 bytes: the cut at
