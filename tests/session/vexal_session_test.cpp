@@ -373,15 +373,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "EProcess: Cannot execute empty command-line", {}, true}),
     session_test::CaseName());
 
-TEST_F(VexalSession, WithoutASessionBusReportsAndStartsNothing) {
-    bench::Environment environment = this->environment();
-    environment.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + FWork.path() + "/no-bus-here");
-    auto session = start(environment);
+// The session manager, started on the bus at `address`, ends with exit code
+// 1 and the one line `report` followed by libdbus's message; no window
+// manager ran.
+void expect_bus_failure(const session_test::SessionFixture& fixture, const std::string& address,
+                        const std::string& report) {
+    bench::Environment environment = fixture.environment();
+    environment.set("DBUS_SESSION_BUS_ADDRESS", address);
+    auto session = fixture.start(environment);
     EXPECT_EQ(session->wait_exit(), 1);
     std::vector<std::string> lines = session->stdout_lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].starts_with("Error: Failed to connect to D-Bus: ")) << lines[0];
-    EXPECT_GT(lines[0].size(), std::string("Error: Failed to connect to D-Bus: ").size());
+    EXPECT_TRUE(lines[0].starts_with(report)) << lines[0];
+    EXPECT_GT(lines[0].size(), report.size()) << "no message from libdbus";
+}
+
+TEST_F(VexalSession, WithoutASessionBusReportsAndStartsNothing) {
+    expect_bus_failure(*this, "unix:path=" + FWork.path() + "/no-bus-here", "Error: Failed to connect to D-Bus: ");
 }
 
 TEST_F(VexalSession, ABusThatRefusesTheNameIsReportedAndStartsNothing) {
@@ -403,14 +411,7 @@ TEST_F(VexalSession, ABusThatRefusesTheNameIsReportedAndStartsNothing) {
     std::optional<std::string> address = bus.wait_for_line_starting("unix:");
     ASSERT_TRUE(address) << bus.stderr_text();
 
-    bench::Environment environment = this->environment();
-    environment.set("DBUS_SESSION_BUS_ADDRESS", *address);
-    auto session = start(environment);
-    EXPECT_EQ(session->wait_exit(), 1);
-    std::vector<std::string> lines = session->stdout_lines();
-    ASSERT_EQ(lines.size(), 1u) << "the window manager ran";
-    EXPECT_TRUE(lines[0].starts_with("Error: Failed to register D-Bus name: ")) << lines[0];
-    EXPECT_GT(lines[0].size(), std::string("Error: Failed to register D-Bus name: ").size());
+    expect_bus_failure(*this, *address, "Error: Failed to register D-Bus name: ");
 }
 
 // A listing far longer than a pipe holds, in lines of 34 bytes: the cut at
