@@ -137,15 +137,21 @@ private:
 std::string find_executable(const std::string& AName) {
     if (AName.empty())
         throw EProcess("Cannot execute empty command-line");
-    if (file_exists(AName))
-        return AName;
+    // A name with a '/' is a path. A bare name is looked up on PATH only:
+    // a file that happens to lie in the current directory must not stand in
+    // for a program that the session manager means to run.
+    if (AName.find('/') != std::string::npos) {
+        if (file_exists(AName))
+            return AName;
+        throw EProcess("Executable not found: \"" + AName + "\"");
+    }
     const char* path = std::getenv("PATH");
     std::string_view directories = path ? path : "";
     while (!directories.empty()) {
         std::size_t colon = directories.find(':');
         std::string directory(directories.substr(0, colon));
         directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
-        // An empty element names the current directory, tried above.
+        // An empty element would name the current directory.
         if (directory.empty())
             continue;
         if (directory.back() != '/')

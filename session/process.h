@@ -14,9 +14,10 @@ public:
     const char* ClassName() const noexcept override { return "EProcess"; }
 };
 
-// The file that running `AName` executes: the file of that name when it
-// exists (relative to the current directory), else the first match in the
-// directories of PATH. The name is never split into words. Raises
+// The file that running `AName` executes: a name holding a '/' is that
+// file (a relative one taken against the current directory); a bare name
+// is the first match in the directories of PATH, never the current
+// directory. The name is never split into words. Raises
 // EProcess "Cannot execute empty command-line" or "Executable not found:
 // "<name>"".
 std::string find_executable(const std::string& AName);

@@ -58,7 +58,7 @@ TEST_F(ProcessLayer, FindsProgramsByTheirWholeName) {
     EXPECT_EQ(find_executable(bin() + "/xterm"), bin() + "/xterm");
 }
 
-TEST_F(ProcessLayer, PrefersAFileInTheCurrentDirectoryThenPathInOrder) {
+TEST_F(ProcessLayer, LooksUpBareNamesOnPathInOrderAndNeverInTheCurrentDirectory) {
     bench::TempDir later;
     later.write_file("tool", "#!/bin/sh\n");
     ::setenv("PATH", (bin() + "::" + later.path() + ":" + std::getenv("PATH")).c_str(), 1);
@@ -66,10 +66,16 @@ TEST_F(ProcessLayer, PrefersAFileInTheCurrentDirectoryThenPathInOrder) {
     script("tool", "exit 0\n");
     EXPECT_EQ(find_executable("tool"), bin() + "/tool");
 
+    // A file of the same name in the current directory is no program to
+    // run, not even through PATH's empty element; a name with a slash is.
     FWork.write_file("tool", "#!/bin/sh\n");
+    FWork.write_file("mine", "#!/bin/sh\n");
     std::string previous = std::filesystem::current_path();
     std::filesystem::current_path(FWork.path());
-    EXPECT_EQ(find_executable("tool"), "tool");
+    EXPECT_EQ(find_executable("tool"), bin() + "/tool");
+    EXPECT_EQ(raised_message("mine"), "Executable not found: \"mine\"");
+    EXPECT_EQ(find_executable("./mine"), "./mine");
+    EXPECT_EQ(raised_message("./absent"), "Executable not found: \"./absent\"");
     std::filesystem::current_path(previous);
 }
 
