@@ -2,10 +2,9 @@
 // window is enlarged, moved by the server through their window gravity.
 // Escape (key code 9) ends it.
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <xcb/xcb.h>
 
+#include "c_owned.h"
 #include "output.h"
 #include "unhandled.h"
 
@@ -49,8 +48,7 @@ bool is_quit_key(const xcb_generic_event_t& event) {
 // Nothing is drawn: the server paints the backgrounds and borders.
 void event_loop() {
     for (;;) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
-            xcb_wait_for_event(c), &std::free);
+        c_owned<xcb_generic_event_t> event(xcb_wait_for_event(c));
         if (!event || is_quit_key(*event))
             return;
     }

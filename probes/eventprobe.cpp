@@ -1,10 +1,9 @@
 // Traces the events of a black window: one line per Expose, per key press
 // and per anything else, until the connection to the server is lost.
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <xcb/xcb.h>
 
+#include "c_owned.h"
 #include "output.h"
 #include "unhandled.h"
 
@@ -20,7 +19,7 @@ xcb_screen_t* Screen = nullptr;
 xcb_window_t Win = 0;
 uint32_t Mask = 0;
 uint32_t Values[2];
-std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> Event(nullptr, &std::free);
+c_owned<xcb_generic_event_t> Event;
 
 void create_window() {
     Win = xcb_generate_id(Connection);

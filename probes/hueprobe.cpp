@@ -2,17 +2,13 @@
 // server chose, then prints the code of every event until the connection
 // is lost.
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <xcb/xcb.h>
 
+#include "c_owned.h"
 #include "output.h"
 #include "unhandled.h"
 
 namespace {
-
-template <typename T>
-using Owned = std::unique_ptr<T, decltype(&std::free)>;
 
 struct ColourProbe {
     uint16_t red, green, blue;
@@ -62,11 +58,8 @@ xcb_colormap_t create_colormap(xcb_connection_t* c, const xcb_screen_t* screen,
 // the event loop.
 void allocate_colours(xcb_connection_t* c, xcb_colormap_t colormap) {
     for (const ColourProbe& colour : kColours) {
-        Owned<xcb_alloc_color_reply_t> reply(
-            xcb_alloc_color_reply(
-                c, xcb_alloc_color(c, colormap, colour.red, colour.green, colour.blue),
-                nullptr),
-            &std::free);
+        c_owned<xcb_alloc_color_reply_t> reply(xcb_alloc_color_reply(
+            c, xcb_alloc_color(c, colormap, colour.red, colour.green, colour.blue), nullptr));
         if (reply)
             write_linef(colour.success_format, reply->pixel);
         else
@@ -76,7 +69,7 @@ void allocate_colours(xcb_connection_t* c, xcb_colormap_t colormap) {
 
 void print_events(xcb_connection_t* c) {
     for (;;) {
-        Owned<xcb_generic_event_t> event(xcb_wait_for_event(c), &std::free);
+        c_owned<xcb_generic_event_t> event(xcb_wait_for_event(c));
         if (!event)
             return;
         write_linef("Received event: %u", unsigned{event->response_type & 0x7Fu});
