@@ -2,6 +2,7 @@
 // draws, the road of a click from XTEST to "Button clicked!", and its ways
 // of ending, an error leaving its loop among them.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,20 +191,30 @@ TEST(GizmoshowWithWindowManager, WindowManagerCloseEndsItCleanly) {
     EXPECT_EQ(program.stderr_text(), "");
 }
 
+// The loop sees a broken connection either in its wait or, when the break
+// comes while it still flushes a redraw, at the top of its next round; the
+// ending that follows is the same.
+void expect_lost_connection_ending(const bench::Program& program) {
+    const Lines lines = reactions(program);
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_THAT(lines[0], ::testing::AnyOf("Error: Unable to get event",
+                                           "Error: Connection to X server lost"));
+    EXPECT_EQ(Lines(lines.begin() + 1, lines.end()),
+              (Lines{"Exiting event loop", "Cleaning up...", "Cleanup complete"}));
+}
+
 TEST_F(Gizmoshow, LostConnectionEndsTheLoopAndCleansUp) {
     start();
     x.kill_client(window);
     expect_clean_exit();
-    EXPECT_EQ(reactions(*program), joined({{"Error: Unable to get event", "Exiting event loop",
-                                            "Cleaning up...", "Cleanup complete"}}));
+    expect_lost_connection_ending(*program);
 }
 
 TEST_F(Gizmoshow, StoppedServerEndsTheLoopAndCleansUp) {
     start();
     server.stop();
     expect_clean_exit();
-    EXPECT_EQ(reactions(*program), joined({{"Error: Unable to get event", "Exiting event loop",
-                                            "Cleaning up...", "Cleanup complete"}}));
+    expect_lost_connection_ending(*program);
 }
 
 TEST(GizmoshowDrawFault, KitErrorsEndItWithExitCode1AndOthersWith217) {
