@@ -86,6 +86,13 @@ bool DragBench::step(At pointer, xcb_window_t child, At expected) {
     return wait_position(child, expected);
 }
 
+void DragBench::burst(At from, At step, int motions) {
+    FClient->grab_server();
+    for (int i = 1; i <= motions; ++i)
+        pointer_to({from.x + step.x * i, from.y + step.y * i});
+    FClient->ungrab_server();
+}
+
 bool DragBench::wait_image(xcb_drawable_t drawable, int x, int y, const bench::Image& expected) {
     return FClient->wait_until(
         [&] {

@@ -53,6 +53,10 @@ public:
     // time-out.
     bool step(At pointer, xcb_window_t child, At expected);
     bool wait_position(xcb_window_t child, At expected);
+    // Moves the pointer from `from` by `step`, `motions` times, with the
+    // server grabbed: the program gets every motion before any move it
+    // asks for is carried out, as on a busy machine.
+    void burst(At from, At step, int motions);
 
     // Pixels of a drawable compared with a reference; waits until they are
     // equal, false on time-out.

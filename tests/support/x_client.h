@@ -105,6 +105,11 @@ public:
     // dragged window may move under the pointer.
     void drag(xcb_window_t window, Point from, Point to, int steps = 4, uint8_t button = 1);
     void key(uint8_t keycode);   // press and release
+    // While the server is grabbed it carries out only this connection's
+    // requests: input sent meanwhile still reaches the other clients as
+    // events, but what they ask for in return waits for the ungrab.
+    void grab_server();
+    void ungrab_server();
 
     // --- faults and window-manager requests
     // KillClient on a resource that the client owns: drops its connection.

@@ -65,4 +65,14 @@ void XClient::key(uint8_t keycode) {
     fake(XCB_KEY_RELEASE, keycode, 0, 0);
 }
 
+void XClient::grab_server() {
+    xcb_grab_server(FConnection);
+    sync();
+}
+
+void XClient::ungrab_server() {
+    xcb_ungrab_server(FConnection);
+    sync();
+}
+
 }  // namespace bench
