@@ -35,6 +35,11 @@ uint32_t swin = 0;
 pair_t origin = {0, 0};   // outer corner of swin's border in the main window
 pair_t offset = {0, 0};   // pointer inside swin at the press
 int32_t drag_state = 0;   // 1 while swin is dragged
+// Taken at the press. Motion events may queue up before a move is carried
+// out, each relative to where swin stood then; the root positions tell how
+// far the pointer has gone since the press.
+pair_t press_origin = {0, 0};
+pair_t press_root = {0, 0};
 
 void create_window() {
     gc = xcb_generate_id(c);
@@ -69,12 +74,17 @@ void on_press(const xcb_button_press_event_t& event) {
         return;
     drag_state = 1;
     offset = {event.event_x, event.event_y};
+    press_origin = origin;
+    press_root = {event.root_x, event.root_y};
 }
 
 void on_motion(const xcb_motion_notify_event_t& event) {
     if (event.event == swin && drag_state != 0) {
-        origin.x = origin.x - offset.x + event.event_x;
-        origin.y = origin.y - offset.y + event.event_y;
+        // Not from event_x and event_y: they are relative to where swin
+        // stood when the server made the event, which lags behind while
+        // moves queue up.
+        origin.x = press_origin.x + event.root_x - press_root.x;
+        origin.y = press_origin.y + event.root_y - press_root.y;
         const uint32_t values[] = {static_cast<uint32_t>(origin.x),
                                    static_cast<uint32_t>(origin.y)};
         xcb_configure_window(c, swin, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);

@@ -22,6 +22,11 @@ struct button_t {
     int32_t drag_state;   // 1 while dragged
     pair_t offset;        // pointer inside the window at the press
     pair_t origin;        // outer corner of the border in the main window
+    // Taken at the press. Motion events may queue up before a move is
+    // carried out, each relative to where the window stood then; the root
+    // positions tell how far the pointer has gone since the press.
+    pair_t press_origin;  // origin at the press
+    pair_t press_root;    // the pointer on the root window at the press
 };
 
 constexpr int32_t BUTTON_HEAP_SIZE = 20;
@@ -67,7 +72,7 @@ button_t create_button(int32_t x, int32_t y) {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(c, id);
-    return {id, 0, {0, 0}, {x, y}};
+    return {id, 0, {0, 0}, {x, y}, {x, y}, {0, 0}};
 }
 
 button_t* alloc_button(button_t b) {
@@ -106,6 +111,8 @@ void on_press(const xcb_button_press_event_t& event) {
         return;
     write_linef("press: %" PRIu32, b->id);
     b->offset = {event.event_x, event.event_y};
+    b->press_origin = b->origin;
+    b->press_root = {event.root_x, event.root_y};
     b->drag_state = 1;
 }
 
@@ -120,8 +127,11 @@ void on_release(const xcb_button_release_event_t& event) {
 void on_motion(const xcb_motion_notify_event_t& event) {
     if (button_t* b = dragged_slot_of(event.event)) {
         write_linef("motion: %" PRIu32 "; x:%d, y:%d", b->id, event.event_x, event.event_y);
-        b->origin.x += event.event_x - b->offset.x;
-        b->origin.y += event.event_y - b->offset.y;
+        // Not from event_x and event_y: they are relative to where the
+        // window stood when the server made the event, which lags behind
+        // while moves queue up.
+        b->origin.x = b->press_origin.x + event.root_x - b->press_root.x;
+        b->origin.y = b->press_origin.y + event.root_y - b->press_root.y;
         const uint32_t values[] = {static_cast<uint32_t>(b->origin.x),
                                    static_cast<uint32_t>(b->origin.y)};
         xcb_configure_window(c, b->id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);

@@ -87,6 +87,8 @@ button_t create_button(enum obj_type otype, const char* label_, int32_t x, int32
     b.offset = {0, 0};
     b.origin = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
     b.click_callback = click_callback;
+    b.press_origin = b.origin;
+    b.grip_root = {0, 0};
 
     xcb_map_window(c, id);
     return b;

@@ -25,6 +25,12 @@ struct position_t {
     uint32_t y;
 };
 
+// A pointer position on the root window: it does not move with a button.
+struct root_point_t {
+    int32_t x;
+    int32_t y;
+};
+
 constexpr int LABEL_SIZE = 100;   // caption bytes, the last one always NUL
 
 struct button_t {
@@ -38,6 +44,11 @@ struct button_t {
     position_t offset;            // pointer inside the button at the press
     position_t origin;            // position in the main window
     fptr_t click_callback;
+    // Taken at the press. Motion events may queue up before a move is
+    // carried out, each relative to where the button stood then; the root
+    // positions tell how far the pointer has gone since the press.
+    position_t press_origin;      // origin at the press
+    root_point_t grip_root;       // the pressed point on the root window
 };
 
 using Pbutton_t = button_t*;

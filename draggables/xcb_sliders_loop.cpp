@@ -38,8 +38,13 @@ void press_step(const xcb_button_press_event_t& event) {
     const int32_t i = slot_of(event.event);
     if (i < 0)
         return;
-    button_heap[i].offset = {offset_from(event.event_x), offset_from(event.event_y)};
-    button_heap[i].drag_state = 1;
+    button_t& b = button_heap[i];
+    b.offset = {offset_from(event.event_x), offset_from(event.event_y)};
+    b.press_origin = b.origin;
+    // On a border press the grip is the inner corner, not the pointer.
+    b.grip_root = {event.root_x + static_cast<int32_t>(b.offset.x) - event.event_x,
+                   event.root_y + static_cast<int32_t>(b.offset.y) - event.event_y};
+    b.drag_state = 1;
 }
 
 void release_step(const xcb_button_release_event_t& event) {
@@ -64,9 +69,12 @@ struct Target {
 };
 
 // Where the step would put the button: the pressed point under the pointer.
+// The event's own coordinates are relative to where the button stood when
+// the server made it, which lags behind while moves queue up; the distance
+// the pointer has gone on the root window since the press does not.
 Target target_of(const button_t& b, const xcb_motion_notify_event_t& event) {
-    return {int64_t{b.origin.x} + event.event_x - int64_t{b.offset.x},
-            int64_t{b.origin.y} + event.event_y - int64_t{b.offset.y}};
+    return {int64_t{b.press_origin.x} + event.root_x - b.grip_root.x,
+            int64_t{b.press_origin.y} + event.root_y - b.grip_root.y};
 }
 
 bool refused(const button_t& b, const xcb_motion_notify_event_t& event, Target target) {

@@ -48,6 +48,8 @@ button_t create_button(const char* label, int32_t x, int32_t y, fptr_t action) {
     b.offset = {0, 0};
     b.origin = {x, y};
     b.click_callback = action;
+    b.press_origin = {x, y};
+    b.press_root = {0, 0};
 
     if (std::strlen(label) >= LABEL_SIZE) {
         write_line("error: tried to make button with label > 100 chars");

@@ -32,6 +32,8 @@ void on_press(const xcb_button_press_event_t& event) {
         return;
     write_linef("press: %" PRIu32, b->id);
     b->offset = {event.event_x, event.event_y};
+    b->press_origin = b->origin;
+    b->press_root = {event.root_x, event.root_y};
     b->drag_state = 1;
 }
 
@@ -48,8 +50,11 @@ void on_motion(const xcb_motion_notify_event_t& event) {
     if (i >= 0) {
         button_t& b = button_heap[i];
         write_linef("motion: %" PRIu32 "; x:%d, y:%d", b.id, event.event_x, event.event_y);
-        b.origin.x += event.event_x - b.offset.x;
-        b.origin.y += event.event_y - b.offset.y;
+        // Not from event_x and event_y: they are relative to where the
+        // button stood when the server made the event, which lags behind
+        // while moves queue up.
+        b.origin.x = b.press_origin.x + event.root_x - b.press_root.x;
+        b.origin.y = b.press_origin.y + event.root_y - b.press_root.y;
         const uint32_t values[] = {static_cast<uint32_t>(b.origin.x),
                                    static_cast<uint32_t>(b.origin.y)};
         xcb_configure_window(c, b.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
