@@ -129,6 +129,8 @@ TEST_F(VexalSession, RestartEndsTheSessionAndRepliesWhenTheWindowManagerHasExite
 }
 
 TEST_F(VexalSession, ShutdownSavesTheStateStopsTheSiblingDaemonsRepliesAndExits) {
+    if (std::optional<std::string> refusal = bench::pid_namespace_refusal())
+        GTEST_SKIP() << *refusal;
     write_config("[Startup]\nbg=vexalbg\ntray=vexaltray\n");
     add_startup_program("vexalbg", true);
     add_startup_program("vexaltray", true);

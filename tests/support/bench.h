@@ -16,6 +16,7 @@
 // its condition holds or fails; nothing sleeps for a fixed time.
 
 #include "environment.h"
+#include "pid_namespace.h"
 #include "program.h"
 #include "reference_drawing.h"
 #include "session_bus.h"

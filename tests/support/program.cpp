@@ -3,10 +3,10 @@
 #include <csignal>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "output_capture.h"
 #include "child_process.h"
+#include "pid_namespace.h"
 
 namespace bench {
 
@@ -32,10 +32,10 @@ void Program::start(const std::string& path, const Environment& environment,
     request.path = path;
     request.arguments = options.arguments;
     if (options.own_pid_namespace) {
+        if (std::optional<std::string> refusal = pid_namespace_refusal())
+            throw std::runtime_error(path + " " + *refusal);
         request.path = "unshare";
-        request.arguments = {"--pid", "--fork", "--mount-proc", "--kill-child"};
-        if (geteuid() != 0)
-            request.arguments.push_back("--map-root-user");
+        request.arguments = *pid_namespace_options();
         request.arguments.push_back("--");
         request.arguments.push_back(test_program_path("bench_pid_init"));
         request.arguments.push_back(path);

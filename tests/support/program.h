@@ -25,10 +25,14 @@ public:
         std::vector<std::string> arguments;   // after argv[0]
         std::string working_directory;        // empty: the test's
         // Run inside its own PID namespace (unshare --pid --fork
-        // --mount-proc) so that pkill and friends only see its processes.
-        // A small init of the bench's own runs there as PID 1: it hands
-        // signals on to the program and reaps orphans, so the program
-        // behaves as outside. pid() is still the program's own pid.
+        // --mount-proc; without root inside a user namespace that maps the
+        // test's user to itself) so that pkill and friends only see its
+        // processes. A small init of the bench's own runs there as PID 1:
+        // it hands signals on to the program and reaps orphans, so the
+        // program behaves as outside. pid() is still the program's own
+        // pid. Where the system allows no PID namespace, the constructor
+        // throws: a test that needs one skips first when
+        // pid_namespace_refusal() says why it cannot be had.
         bool own_pid_namespace = false;
     };
 

@@ -67,6 +67,8 @@ TEST(ProgramBench, ExitIsSeenWhileAChildStillHoldsTheOutput) {
 }
 
 TEST(ProgramBench, OwnPidNamespaceKeepsPkillInside) {
+    if (std::optional<std::string> refusal = bench::pid_namespace_refusal())
+        GTEST_SKIP() << *refusal;
     // The bracket keeps the pattern from matching the shell's own command
     // line; the loops wait until the sleep has replaced its forked shell.
     bench::Program outside("/bin/sleep", bench::Environment::minimal(), {{"4242.5"}, {}, false});
@@ -87,11 +89,28 @@ TEST(ProgramBench, OwnPidNamespaceKeepsPkillInside) {
 }
 
 TEST(ProgramBench, InsideANamespaceSignalsStillReachTheProgram) {
+    if (std::optional<std::string> refusal = bench::pid_namespace_refusal())
+        GTEST_SKIP() << *refusal;
     bench::Program program = shell("echo started; exec sleep 30", bench::Environment::minimal(), true);
     ASSERT_TRUE(program.wait_for_line("started"));
     EXPECT_NE(program.pid(), 1);
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait_exit(), 128 + SIGTERM);
+}
+
+// A user namespace must not make the program another user: the private
+// bus checks the peer's user id, and files are checked against it.
+TEST(ProgramBench, InsideANamespaceTheProgramIsTheTestsUserAndReachesThePrivateBus) {
+    if (std::optional<std::string> refusal = bench::pid_namespace_refusal())
+        GTEST_SKIP() << *refusal;
+    bench::SessionBus bus;
+    bench::Environment environment = bench::Environment::minimal();
+    environment.with_bus(bus);
+    bench::Program program = shell("id -u; dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                                   "/org/freedesktop/DBus org.freedesktop.DBus.GetId >/dev/null && echo reached",
+                                   environment, true);
+    EXPECT_EQ(program.wait_exit(), 0) << program.stderr_text();
+    EXPECT_EQ(program.stdout_lines(), (std::vector<std::string>{std::to_string(::getuid()), "reached"}));
 }
 
 TEST(ProgramBench, TempDirGoesWithEverythingInside) {
