@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,33 +133,41 @@ private:
     sigset_t FMask {};
 };
 
-}  // namespace
-
-std::string find_executable(const std::string& AName) {
-    if (AName.empty())
-        throw EProcess("Cannot execute empty command-line");
-    // A name with a '/' is a path. A bare name is looked up on PATH only:
-    // a file that happens to lie in the current directory must not stand in
-    // for a program that the session manager means to run.
-    if (AName.find('/') != std::string::npos) {
-        if (file_exists(AName))
-            return AName;
-        throw EProcess("Executable not found: \"" + AName + "\"");
-    }
+// The first directory of PATH that holds a file of that name; an empty
+// element, which would name the current directory, is passed over.
+std::optional<std::string> find_on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string_view directories = path ? path : "";
     while (!directories.empty()) {
         std::size_t colon = directories.find(':');
         std::string directory(directories.substr(0, colon));
         directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
-        // An empty element would name the current directory.
         if (directory.empty())
             continue;
         if (directory.back() != '/')
             directory.push_back('/');
-        if (file_exists(directory + AName))
-            return directory + AName;
+        if (file_exists(directory + name))
+            return directory + name;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string find_executable(const std::string& AName) {
+    if (AName.empty())
+        throw EProcess("Cannot execute empty command-line");
+    // A name with a '/' is a path: the file itself when it is there, and
+    // for a relative one (sub/wm) else the first PATH directory holding
+    // it. A bare name is looked up on PATH only: a file that happens to lie
+    // in the current directory must not stand in for a program that the
+    // session manager means to run, unless PATH itself lists ".".
+    bool is_path = AName.find('/') != std::string::npos;
+    if (is_path && file_exists(AName))
+        return AName;
+    if (!is_path || AName.front() != '/')
+        if (std::optional<std::string> found = find_on_path(AName))
+            return *found;
     throw EProcess("Executable not found: \"" + AName + "\"");
 }
 

@@ -14,12 +14,13 @@ public:
     const char* ClassName() const noexcept override { return "EProcess"; }
 };
 
-// The file that running `AName` executes: a name holding a '/' is that
-// file (a relative one taken against the current directory); a bare name
-// is the first match in the directories of PATH, never the current
-// directory. The name is never split into words. Raises
-// EProcess "Cannot execute empty command-line" or "Executable not found:
-// "<name>"".
+// The file that running `AName` executes. A name holding a '/' is that
+// file when it exists (a relative one taken against the current
+// directory); a relative one that is not there is looked for below each
+// directory of PATH in turn. A bare name is the first match in the
+// directories of PATH, never the current directory unless PATH lists ".".
+// The name is never split into words. Raises EProcess "Cannot execute
+// empty command-line" or "Executable not found: "<name>"".
 std::string find_executable(const std::string& AName);
 
 // Starts the program with its name as argv[0] followed by the arguments,

@@ -311,6 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
                       e.set("HOME", f.FHome.path() + "/");
                   },
                   "other-wm: run 1"},
+        StartCase{"RelativeNameWithASlashFoundOnPath",
+                  [](session_test::SessionFixture& f, bench::Environment&) {
+                      std::filesystem::create_directory(f.FWork.path() + "/sub");
+                      f.add_window_manager("sub/wm");
+                      f.write_config("[Session]\nWindowManager=sub/wm\n");
+                  },
+                  "sub/wm: run 1"},
         StartCase{"TemporaryDirectoryWithoutHome",
                   [](session_test::SessionFixture& f, bench::Environment& e) {
                       f.write_config("[Session]\nWindowManager=other-wm\n");
