@@ -214,11 +214,26 @@ bool reap_if_ended(pid_t APid) {
     return result == APid || (result < 0 && errno == ECHILD);
 }
 
-pid_t wait_for_any_child() {
+void take_back_child_endings() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(SIGCHLD, &standard, nullptr);
+}
+
+void wait_for_child(pid_t APid, const std::function<void(pid_t)>& AOtherEnded) {
     for (;;) {
-        int status = 0;
-        pid_t ended = ::waitpid(-1, &status, 0);
-        if (ended >= 0 || errno != EINTR)
-            return ended;
+        // Which child ended is learnt before it is collected, so that the
+        // one waited for is collected by its own pid.
+        siginfo_t ended {};
+        if (::waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT) != 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        wait_for(ended.si_pid);
+        if (ended.si_pid == APid)
+            return;
+        AOtherEnded(ended.si_pid);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -51,6 +52,12 @@ int run_shell_command(const std::string& ACommandLine);
 // Collects the child if it has ended, without waiting; true when it has.
 bool reap_if_ended(pid_t APid);
 
-// Waits until any child ends and collects it; its pid, or -1 when there
-// is no child left.
-pid_t wait_for_any_child();
+// Puts SIGCHLD back to its default. Whoever started the process may have
+// left it ignored, and then the kernel collects ended children itself: a
+// wait for one child would last until every child has ended.
+void take_back_child_endings();
+
+// Waits until the child `APid` ends and collects it. Every other child
+// that ends meanwhile is collected as it ends and passed to `AOtherEnded`.
+// Returns also when no child is left to wait for.
+void wait_for_child(pid_t APid, const std::function<void(pid_t)>& AOtherEnded);

@@ -276,6 +276,18 @@ TEST_F(VexalSession, CallsOfOtherMembersOrInterfacesGetNoReply) {
     EXPECT_EQ(session->stdout_lines(), std::vector<std::string>{"vexal: run 1"});
 }
 
+TEST_F(VexalSession, ServesTheBusWhenItsStarterLeftChildEndingsIgnored) {
+    write_config("[Startup]\nstays=stayer\n");
+    add_startup_program("stayer", true);
+    // An ignored SIGCHLD survives exec; the startup program outlives the
+    // window manager.
+    auto session = start_serving(environment(), {"env", "--ignore-signal=CHLD"});
+    ASSERT_GT(started_pid("stayer"), 0);
+
+    EXPECT_EQ(call("SetConfig", {"Served", "yes"}).outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Startup]\nstays=stayer\n\n[Session]\nServed=yes\n");
+}
+
 struct StartCase {
     const char* name;
     std::function<void(session_test::SessionFixture&, bench::Environment&)> prepare;
