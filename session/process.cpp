@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kCannotExecuteStatus = 127;
+constexpr int kCouldNotStartStatus = -1;
 
 // Descriptors for a child's standard streams; -1 keeps the inherited one.
 struct TChildStreams {
@@ -199,7 +200,9 @@ std::string run_program_capturing(const std::string& AName,
 
 int run_shell_command(const std::string& ACommandLine) {
     TShellWaitSignals signals;
-    pid_t pid = fork_or_raise();
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return kCouldNotStartStatus;
     if (pid == 0) {
         signals.Restore();
         ::execl("/bin/sh", "sh", "-c", ACommandLine.c_str(), static_cast<char*>(nullptr));

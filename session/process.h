@@ -46,7 +46,7 @@ std::string run_program_capturing(const std::string& AName,
 // Runs "/bin/sh -c <command line>" and waits for it, with SIGINT and
 // SIGQUIT ignored and SIGCHLD blocked meanwhile (the shell gets them back
 // as they were); returns the wait status, 127 when the shell could not be
-// executed. Raises EProcess "Failed to Fork process".
+// executed, -1 when no process could be made for it (a refused fork).
 int run_shell_command(const std::string& ACommandLine);
 
 // Collects the child if it has ended, without waiting; true when it has.
