@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kCannotExecuteStatus = 127;
+constexpr int kCouldNotStartStatus = -1;
 
 // Descriptors for a child's standard streams; -1 keeps the inherited one.
 struct TChildStreams {
@@ -132,33 +134,41 @@ private:
     sigset_t FMask {};
 };
 
-}  // namespace
-
-std::string find_executable(const std::string& AName) {
-    if (AName.empty())
-        throw EProcess("Cannot execute empty command-line");
-    // A name with a '/' is a path. A bare name is looked up on PATH only:
-    // a file that happens to lie in the current directory must not stand in
-    // for a program that the session manager means to run.
-    if (AName.find('/') != std::string::npos) {
-        if (file_exists(AName))
-            return AName;
-        throw EProcess("Executable not found: \"" + AName + "\"");
-    }
+// The first directory of PATH that holds a file of that name; an empty
+// element, which would name the current directory, is passed over.
+std::optional<std::string> find_on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string_view directories = path ? path : "";
     while (!directories.empty()) {
         std::size_t colon = directories.find(':');
         std::string directory(directories.substr(0, colon));
         directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
-        // An empty element would name the current directory.
         if (directory.empty())
             continue;
         if (directory.back() != '/')
             directory.push_back('/');
-        if (file_exists(directory + AName))
-            return directory + AName;
+        if (file_exists(directory + name))
+            return directory + name;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string find_executable(const std::string& AName) {
+    if (AName.empty())
+        throw EProcess("Cannot execute empty command-line");
+    // A name with a '/' is a path: the file itself when it is there, and
+    // for a relative one (sub/wm) else the first PATH directory holding
+    // it. A bare name is looked up on PATH only: a file that happens to lie
+    // in the current directory must not stand in for a program that the
+    // session manager means to run, unless PATH itself lists ".".
+    bool is_path = AName.find('/') != std::string::npos;
+    if (is_path && file_exists(AName))
+        return AName;
+    if (!is_path || AName.front() != '/')
+        if (std::optional<std::string> found = find_on_path(AName))
+            return *found;
     throw EProcess("Executable not found: \"" + AName + "\"");
 }
 
@@ -190,7 +200,9 @@ std::string run_program_capturing(const std::string& AName,
 
 int run_shell_command(const std::string& ACommandLine) {
     TShellWaitSignals signals;
-    pid_t pid = fork_or_raise();
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return kCouldNotStartStatus;
     if (pid == 0) {
         signals.Restore();
         ::execl("/bin/sh", "sh", "-c", ACommandLine.c_str(), static_cast<char*>(nullptr));
@@ -205,11 +217,26 @@ bool reap_if_ended(pid_t APid) {
     return result == APid || (result < 0 && errno == ECHILD);
 }
 
-pid_t wait_for_any_child() {
+void take_back_child_endings() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(SIGCHLD, &standard, nullptr);
+}
+
+void wait_for_child(pid_t APid, const std::function<void(pid_t)>& AOtherEnded) {
     for (;;) {
-        int status = 0;
-        pid_t ended = ::waitpid(-1, &status, 0);
-        if (ended >= 0 || errno != EINTR)
-            return ended;
+        // Which child ended is learnt before it is collected, so that the
+        // one waited for is collected by its own pid.
+        siginfo_t ended {};
+        if (::waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT) != 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        wait_for(ended.si_pid);
+        if (ended.si_pid == APid)
+            return;
+        AOtherEnded(ended.si_pid);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -14,12 +15,13 @@ public:
     const char* ClassName() const noexcept override { return "EProcess"; }
 };
 
-// The file that running `AName` executes: a name holding a '/' is that
-// file (a relative one taken against the current directory); a bare name
-// is the first match in the directories of PATH, never the current
-// directory. The name is never split into words. Raises
-// EProcess "Cannot execute empty command-line" or "Executable not found:
-// "<name>"".
+// The file that running `AName` executes. A name holding a '/' is that
+// file when it exists (a relative one taken against the current
+// directory); a relative one that is not there is looked for below each
+// directory of PATH in turn. A bare name is the first match in the
+// directories of PATH, never the current directory unless PATH lists ".".
+// The name is never split into words. Raises EProcess "Cannot execute
+// empty command-line" or "Executable not found: "<name>"".
 std::string find_executable(const std::string& AName);
 
 // Starts the program with its name as argv[0] followed by the arguments,
@@ -44,12 +46,18 @@ std::string run_program_capturing(const std::string& AName,
 // Runs "/bin/sh -c <command line>" and waits for it, with SIGINT and
 // SIGQUIT ignored and SIGCHLD blocked meanwhile (the shell gets them back
 // as they were); returns the wait status, 127 when the shell could not be
-// executed. Raises EProcess "Failed to Fork process".
+// executed, -1 when no process could be made for it (a refused fork).
 int run_shell_command(const std::string& ACommandLine);
 
 // Collects the child if it has ended, without waiting; true when it has.
 bool reap_if_ended(pid_t APid);
 
-// Waits until any child ends and collects it; its pid, or -1 when there
-// is no child left.
-pid_t wait_for_any_child();
+// Puts SIGCHLD back to its default. Whoever started the process may have
+// left it ignored, and then the kernel collects ended children itself: a
+// wait for one child would last until every child has ended.
+void take_back_child_endings();
+
+// Waits until the child `APid` ends and collects it. Every other child
+// that ends meanwhile is collected as it ends and passed to `AOtherEnded`.
+// Returns also when no child is left to wait for.
+void wait_for_child(pid_t APid, const std::function<void(pid_t)>& AOtherEnded);

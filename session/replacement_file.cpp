@@ -7,21 +7,37 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "exceptions.h"
 #include "output.h"
 
 namespace {
 
-// A target that is a link to a file (dot files kept in a folder of their
-// own are often linked into the home directory) is replaced where it
-// lives, so the link stays.
-std::string followed_link(const std::string& target) {
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return target;
-    char resolved[PATH_MAX];
-    return ::realpath(target.c_str(), resolved) ? std::string(resolved) : target;
+// As many links in a row as the kernel itself follows.
+constexpr int kMostLinksFollowed = 40;
+
+// Where the target's chain of links ends, even when nothing is there yet:
+// a dot file kept in a folder of its own is often linked into the home
+// directory before it was ever written, and it belongs where the link
+// points, the link staying in place.
+std::string link_destination(const std::string& target) {
+    std::string path = target;
+    for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        char buffer[PATH_MAX];
+        ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer)
+            return path;
+        std::string destination(buffer, static_cast<std::size_t>(length));
+        // A relative destination is taken against the link's own directory.
+        if (destination.front() != '/')
+            destination.insert(0, path.substr(0, path.rfind('/') + 1));
+        path = destination;
+    }
+    return path;
 }
 
 // The mode the target has, or the one a new file would get.
@@ -43,27 +59,56 @@ int write_refusal(const std::string& target) {
     return errno;
 }
 
+// Whether the directory refused a new file for want of permission, which
+// leaves writing an existing file in place as the plain way.
+bool is_permission_refusal(int error) {
+    return error == EACCES || error == EPERM;
+}
+
 [[noreturn]] void raise_cannot_write(const std::string& target, int error) {
     throw EInOutError("Cannot write \"" + target + "\": " + std::strerror(error));
 }
 
 }  // namespace
 
-TReplacementFile::TReplacementFile(const std::string& ATarget)
-    : FTarget(followed_link(ATarget)), FTempPath(FTarget + ".XXXXXX") {
+TReplacementFile::TReplacementFile(const std::string& ATarget) : FTarget(link_destination(ATarget)) {
+    struct stat info {};
+    bool exists = ::stat(FTarget.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT)
+        raise_cannot_write(ATarget, errno);
+    // A device or a FIFO is only ever written into: replacing a null
+    // device with a file, for one, would harm every program that uses it.
+    if (exists && !S_ISREG(info.st_mode)) {
+        OpenInPlace(ATarget);
+        return;
+    }
     if (int refusal = write_refusal(FTarget))
         raise_cannot_write(ATarget, refusal);
+    FTempPath = FTarget + ".XXXXXX";
     FDescriptor = ::mkostemp(FTempPath.data(), O_CLOEXEC);
-    if (FDescriptor < 0)
-        raise_cannot_write(ATarget, errno);
+    if (FDescriptor < 0) {
+        int error = errno;
+        FTempPath.clear();
+        if (!exists || !is_permission_refusal(error))
+            raise_cannot_write(ATarget, error);
+        OpenInPlace(ATarget);
+        return;
+    }
     ::fchmod(FDescriptor, mode_for(FTarget));
 }
 
 TReplacementFile::~TReplacementFile() {
-    if (FDescriptor >= 0) {
-        ::close(FDescriptor);
+    if (FDescriptor < 0)
+        return;
+    ::close(FDescriptor);
+    if (!WritesInPlace())
         ::unlink(FTempPath.c_str());
-    }
+}
+
+void TReplacementFile::OpenInPlace(const std::string& AShownName) {
+    FDescriptor = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (FDescriptor < 0)
+        raise_cannot_write(AShownName, errno);
 }
 
 void TReplacementFile::Write(std::string_view AData) {
@@ -72,10 +117,14 @@ void TReplacementFile::Write(std::string_view AData) {
 }
 
 void TReplacementFile::Commit() {
+    if (WritesInPlace()) {
+        if (::close(std::exchange(FDescriptor, -1)) != 0)
+            raise_cannot_write(FTarget, errno);
+        return;
+    }
     if (::fsync(FDescriptor) != 0)
         raise_cannot_write(FTarget, errno);
-    int fd = FDescriptor;
-    FDescriptor = -1;
+    int fd = std::exchange(FDescriptor, -1);
     if (::close(fd) != 0 || ::rename(FTempPath.c_str(), FTarget.c_str()) != 0) {
         int error = errno;
         ::unlink(FTempPath.c_str());

@@ -41,12 +41,7 @@ void TSessionManager::StartWindowManager() {
     pid_t window_manager = start_program(FWindowManager);
     // The window manager usually lasts the whole session: startup programs
     // that end meanwhile are collected as they end, not left as zombies.
-    for (;;) {
-        pid_t ended = wait_for_any_child();
-        if (ended == window_manager || ended < 0)
-            return;
-        std::erase(FRunningStartupPrograms, ended);
-    }
+    wait_for_child(window_manager, [this](pid_t AEnded) { std::erase(FRunningStartupPrograms, AEnded); });
 }
 
 void TSessionManager::StartStartupPrograms() {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "process.h"
 #include "session_manager.h"
 #include "unhandled.h"
 
@@ -17,6 +18,9 @@ void sleep_milliseconds(long milliseconds) {
 }
 
 [[noreturn]] void run_session(TSessionManager& manager) {
+    // The programs it starts are waited for by their pids, whatever the
+    // starter left behind.
+    take_back_child_endings();
     manager.LoadConfig();
     manager.InitDBus();
     manager.RestoreSession();

@@ -79,6 +79,28 @@ TEST_F(ProcessLayer, LooksUpBareNamesOnPathInOrderAndNeverInTheCurrentDirectory)
     std::filesystem::current_path(previous);
 }
 
+TEST_F(ProcessLayer, RunsARelativeNameWithASlashFromTheCurrentDirectoryElseFromPath) {
+    bench::TempDir later;
+    later.write_file("sub/tool", "#!/bin/sh\n");
+    ::setenv("PATH", (bin() + ":" + later.path()).c_str(), 1);
+    EXPECT_EQ(find_executable("sub/tool"), later.path() + "/sub/tool");
+    script("sub/tool", "exit 0\n");
+    EXPECT_EQ(find_executable("sub/tool"), bin() + "/sub/tool");
+    EXPECT_EQ(raised_message("/sub/tool"), "Executable not found: \"/sub/tool\"") << "an absolute name is that file";
+
+    FWork.write_file("sub/tool", "#!/bin/sh\n");
+    FWork.write_file("mine", "#!/bin/sh\n");
+    std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(FWork.path());
+    EXPECT_EQ(find_executable("sub/tool"), "sub/tool");
+    EXPECT_EQ(find_executable("./sub/tool"), "./sub/tool");
+    EXPECT_EQ(raised_message("sub/absent"), "Executable not found: \"sub/absent\"");
+    // A "." that the user put on PATH is searched like any directory.
+    ::setenv("PATH", (bin() + ":.").c_str(), 1);
+    EXPECT_EQ(find_executable("mine"), "./mine");
+    std::filesystem::current_path(previous);
+}
+
 TEST_F(ProcessLayer, PassesTheArgumentsUnchangedWithTheNameFirst) {
     std::string record = FWork.path() + "/args";
     script("show args", "printf '%s|' \"$0\" \"$#\" \"$@\" > '" + record + "'\n");

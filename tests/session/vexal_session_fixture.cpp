@@ -91,13 +91,23 @@ std::unique_ptr<bench::Program> SessionFixture::start(const bench::Environment& 
     return std::make_unique<bench::Program>(bench::program_path("vexal_session"), environment, options);
 }
 
+std::unique_ptr<bench::Program> SessionFixture::start_through(const std::vector<std::string>& launcher,
+                                                              const bench::Environment& environment) const {
+    bench::Program::Options options;
+    options.arguments.assign(launcher.begin() + 1, launcher.end());
+    options.arguments.push_back(bench::program_path("vexal_session"));
+    return std::make_unique<bench::Program>(launcher.front(), environment, options);
+}
+
 std::unique_ptr<bench::Program> SessionFixture::start_serving() {
     return start_serving(environment());
 }
 
-std::unique_ptr<bench::Program> SessionFixture::start_serving(const bench::Environment& environment) {
+std::unique_ptr<bench::Program> SessionFixture::start_serving(const bench::Environment& environment,
+                                                              const std::vector<std::string>& launcher) {
     end_window_manager_run(1);
-    std::unique_ptr<bench::Program> session = start(environment);
+    std::unique_ptr<bench::Program> session = launcher.empty() ? start(environment)
+                                                               : start_through(launcher, environment);
     if (!session->wait_for_line("vexal: run 1"))
         ADD_FAILURE() << "the window manager did not run: " << session->stderr_text();
     else if (!on_bus())

@@ -39,12 +39,17 @@ public:
     std::unique_ptr<bench::Program> start(bool own_pid_namespace = false) const;
     std::unique_ptr<bench::Program> start(const bench::Environment& environment,
                                           bool own_pid_namespace = false) const;
+    // Starts the session manager through a launcher: the launcher's
+    // command, the session manager's path as its last argument.
+    std::unique_ptr<bench::Program> start_through(const std::vector<std::string>& launcher,
+                                                  const bench::Environment& environment) const;
     // Waits until the session manager owns its name.
     bool on_bus() const;
     // Starts with the first window manager run ended at once, and returns
     // once the session manager serves the bus.
     std::unique_ptr<bench::Program> start_serving();
-    std::unique_ptr<bench::Program> start_serving(const bench::Environment& environment);
+    std::unique_ptr<bench::Program> start_serving(const bench::Environment& environment,
+                                                  const std::vector<std::string>& launcher = {});
 
     bench::CallResult call(const std::string& member, const std::vector<std::string>& arguments = {},
                            std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;

@@ -278,6 +278,41 @@ TEST_F(VexalSession, CallsOfOtherMembersOrInterfacesGetNoReply) {
     EXPECT_EQ(session->stdout_lines(), std::vector<std::string>{"vexal: run 1"});
 }
 
+TEST_F(VexalSession, ServesTheBusWhenItsStarterLeftChildEndingsIgnored) {
+    write_config("[Startup]\nstays=stayer\n");
+    add_startup_program("stayer", true);
+    // An ignored SIGCHLD survives exec; the startup program outlives the
+    // window manager.
+    auto session = start_serving(environment(), {"env", "--ignore-signal=CHLD"});
+    ASSERT_GT(started_pid("stayer"), 0);
+
+    EXPECT_EQ(call("SetConfig", {"Served", "yes"}).outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Startup]\nstays=stayer\n\n[Session]\nServed=yes\n");
+}
+
+TEST_F(VexalSession, EndsTheSessionAlsoWhenThePkillRunsCannotStart) {
+    // A pkill of the test's own shows whether a run started.
+    remove_program("pkill");
+    session_test::write_script(FBin, "pkill", "echo \"$@\" >> '" + FWork.path() + "/pkill.log'\n");
+    make_state_directory();
+    bench::Environment environment = this->environment();
+    // The window manager's fork and wmctrl's as the state is saved go
+    // through; the two pkill runs are refused.
+    environment.set("LD_PRELOAD", FORK_REFUSAL_LIBRARY)
+        .set("FORK_REFUSAL_ALLOWED", "2")
+        // The preloaded library comes before the sanitizers' run-time.
+        .set("ASAN_OPTIONS", "verify_asan_link_order=0");
+    auto session = start_serving(environment);
+
+    EXPECT_EQ(call("Shutdown").outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(session->wait_exit(), 0) << session->stderr_text();
+    EXPECT_EQ(session->stdout_lines(), (std::vector<std::string>{"vexal: run 1", "Ending session...", "Session ended."}));
+    EXPECT_FALSE(FWork.exists("pkill.log")) << "a pkill run was not refused";
+    std::vector<std::string> state = lines_of(state_file());
+    ASSERT_EQ(state.size(), 2u);
+    EXPECT_TRUE(is_stamp_line(state[1])) << state[1];
+}
+
 struct StartCase {
     const char* name;
     std::function<void(session_test::SessionFixture&, bench::Environment&)> prepare;
@@ -313,6 +348,13 @@ INSTANTIATE_TEST_SUITE_P(
                       e.set("HOME", f.FHome.path() + "/");
                   },
                   "other-wm: run 1"},
+        StartCase{"RelativeNameWithASlashFoundOnPath",
+                  [](session_test::SessionFixture& f, bench::Environment&) {
+                      std::filesystem::create_directory(f.FWork.path() + "/sub");
+                      f.add_window_manager("sub/wm");
+                      f.write_config("[Session]\nWindowManager=sub/wm\n");
+                  },
+                  "sub/wm: run 1"},
         StartCase{"TemporaryDirectoryWithoutHome",
                   [](session_test::SessionFixture& f, bench::Environment& e) {
                       f.write_config("[Session]\nWindowManager=other-wm\n");

@@ -1,0 +1,244 @@
+// The state file and the configuration where they are no plain files of
+// their own: links to a device, to a FIFO, to a file not made yet, and a
+// file in a directory that takes no new files.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bench.h"
+#include "session_fixture.h"
+#include "vexal_session_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using session_test::is_stamp_line;
+using session_test::lines_of;
+using session_test::wait_until;
+
+constexpr const char* kConfigLink = ".config/vexal-session.conf";
+constexpr const char* kStateLink = ".vexal/session.log";
+const std::string kOldConfig = "[Session]\nWindowManager=vexal\n";
+const std::string kNewConfig = "[Session]\nWindowManager=openbox\n";
+
+class VexalSessionTargets : public testing::Test, protected session_test::SessionFixture {
+protected:
+    // Links the file below the temporary HOME to `destination`.
+    void link_to(const std::string& relative, const std::string& destination) const {
+        std::filesystem::path link = FHome.path() + "/" + relative;
+        std::filesystem::create_directories(link.parent_path());
+        std::filesystem::create_directory_symlink(destination, link);
+    }
+
+    bool still_links_to(const std::string& relative, const std::string& destination) const {
+        std::filesystem::path link = FHome.path() + "/" + relative;
+        return std::filesystem::is_symlink(link) && std::filesystem::read_symlink(link) == destination;
+    }
+
+    void expect_set_config_answered() const {
+        EXPECT_EQ(call("SetConfig", {"WindowManager", "openbox"}).outcome, bench::CallOutcome::Return);
+    }
+
+    // Shutdown is answered and ends the session manager normally.
+    void expect_shutdown_answered(bench::Program& session) const {
+        EXPECT_EQ(call("Shutdown").outcome, bench::CallOutcome::Return);
+        EXPECT_EQ(session.wait_exit(), 0) << session.stderr_text();
+        std::vector<std::string> output = session.stdout_lines();
+        ASSERT_FALSE(output.empty());
+        EXPECT_EQ(output.back(), "Session ended.");
+    }
+};
+
+// The state a Shutdown writes while no window is listed.
+void expect_empty_listing_state(const std::string& state) {
+    std::vector<std::string> lines = lines_of(state);
+    ASSERT_EQ(lines.size(), 2u) << state;
+    EXPECT_EQ(lines[0], "");
+    EXPECT_TRUE(is_stamp_line(lines[1])) << lines[1];
+}
+
+TEST_F(VexalSessionTargets, ALinkToANullDeviceKeepsTheDevice) {
+    std::string device = FWork.path() + "/null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device can be made here (mknod: " << std::strerror(errno) << "); this case runs as root";
+    link_to(kConfigLink, device);
+    link_to(kStateLink, device);
+    auto session = start_serving();
+
+    expect_set_config_answered();
+    expect_shutdown_answered(*session);
+    struct stat info {};
+    ASSERT_EQ(::lstat(device.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device was replaced";
+    EXPECT_EQ(info.st_rdev, makedev(1, 3));
+    EXPECT_TRUE(still_links_to(kConfigLink, device));
+    EXPECT_TRUE(still_links_to(kStateLink, device));
+}
+
+// Opens the FIFO's other end without waiting; -1 until the session
+// manager holds the end that this one pairs with (for writing).
+int open_fifo(const std::string& path, int mode) {
+    return ::open(path.c_str(), mode | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Takes what the next writer of the FIFO writes, until it closes.
+std::optional<std::string> drain(int reader) {
+    std::string taken;
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        struct pollfd wait {reader, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0)
+            return std::nullopt;
+        char buffer[4096];
+        ssize_t got = ::read(reader, buffer, sizeof buffer);
+        if (got > 0)
+            taken.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 && (wait.revents & POLLHUP))
+            return taken;
+    }
+}
+
+// Plays the other end of the FIFO for one turn of the session manager:
+// gives `text` to its reader when there is a text to give, then takes what
+// its writer writes. Nothing on a time-out.
+std::future<std::optional<std::string>> serve_fifo(const std::string& path, std::optional<std::string> text) {
+    return std::async(std::launch::async, [path, text]() -> std::optional<std::string> {
+        if (text) {
+            int writer = -1;
+            if (!wait_until([&] { return (writer = open_fifo(path, O_WRONLY)) >= 0; }))
+                return std::nullopt;
+            bool given = ::write(writer, text->data(), text->size()) == static_cast<ssize_t>(text->size());
+            // The reader of this side opens only once the text is taken,
+            // or it could take the text itself.
+            given = given && wait_until([&] {
+                int queued = 0;
+                return ::ioctl(writer, FIONREAD, &queued) == 0 && queued == 0;
+            });
+            ::close(writer);
+            if (!given)
+                return std::nullopt;
+        }
+        // Opened while no writer is left, the reader sees the end of the
+        // next writer only.
+        int reader = open_fifo(path, O_RDONLY);
+        if (reader < 0)
+            return std::nullopt;
+        std::optional<std::string> taken = drain(reader);
+        ::close(reader);
+        return taken;
+    });
+}
+
+bool is_fifo(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+TEST_F(VexalSessionTargets, LinksToFifosAreWrittenIntoAndKept) {
+    std::string config_fifo = FWork.path() + "/config.fifo";
+    std::string state_fifo = FWork.path() + "/state.fifo";
+    ASSERT_EQ(::mkfifo(config_fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(state_fifo.c_str(), 0600), 0);
+    make_state_directory();
+    auto session = start_serving();
+    // Linked only now: read at start, a FIFO would wait for a writer.
+    link_to(kConfigLink, config_fifo);
+    link_to(kStateLink, state_fifo);
+
+    auto config = serve_fifo(config_fifo, kOldConfig);
+    expect_set_config_answered();
+    EXPECT_EQ(config.get(), kNewConfig);
+    auto state = serve_fifo(state_fifo, std::nullopt);
+    expect_shutdown_answered(*session);
+    std::optional<std::string> state_written = state.get();
+    ASSERT_TRUE(state_written) << "nothing came through the FIFO";
+    expect_empty_listing_state(*state_written);
+    EXPECT_TRUE(is_fifo(config_fifo));
+    EXPECT_TRUE(is_fifo(state_fifo));
+    EXPECT_TRUE(still_links_to(kConfigLink, config_fifo));
+    EXPECT_TRUE(still_links_to(kStateLink, state_fifo));
+}
+
+TEST_F(VexalSessionTargets, LinksToFilesNotMadeYetGetThemWhereTheyPoint) {
+    // Dot files kept in a folder of their own, linked relative to the link.
+    std::filesystem::create_directory(FHome.path() + "/dotfiles");
+    link_to(kConfigLink, "../dotfiles/vexal-session.conf");
+    link_to(kStateLink, "../dotfiles/session.log");
+    auto session = start_serving();
+
+    expect_set_config_answered();
+    EXPECT_TRUE(still_links_to(kConfigLink, "../dotfiles/vexal-session.conf"));
+    ASSERT_TRUE(FHome.exists("dotfiles/vexal-session.conf"));
+    EXPECT_EQ(FHome.read_file("dotfiles/vexal-session.conf"), kNewConfig);
+    expect_shutdown_answered(*session);
+    EXPECT_TRUE(still_links_to(kStateLink, "../dotfiles/session.log"));
+    ASSERT_TRUE(FHome.exists("dotfiles/session.log"));
+    expect_empty_listing_state(FHome.read_file("dotfiles/session.log"));
+}
+
+// Gives the directory back its write permission when the test ends, so
+// that the temporary folder can be removed.
+class ReadOnlyDirectory {
+public:
+    explicit ReadOnlyDirectory(std::string path) : FPath(std::move(path)) { ::chmod(FPath.c_str(), 0555); }
+    ~ReadOnlyDirectory() { ::chmod(FPath.c_str(), 0755); }
+    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+
+private:
+    std::string FPath;
+};
+
+// How to start a program so that a directory's permissions hold for it:
+// directly for a user who is not root; for root, through setpriv without
+// the capabilities that pass over permissions (the same user, so the
+// private bus still admits it). Nothing when neither is possible here.
+std::optional<std::vector<std::string>> launcher_held_by_permissions(const std::string& read_only_directory) {
+    if (::geteuid() != 0)
+        return std::vector<std::string>{};
+    std::vector<std::string> launcher = {"setpriv", "--inh-caps=-all", "--bounding-set=-all"};
+    std::vector<std::string> probe(launcher.begin() + 1, launcher.end());
+    // 3 only from the shell that setpriv started, once the directory refused.
+    probe.insert(probe.end(), {"/bin/sh", "-c", "true > '" + read_only_directory + "/probe' || exit 3"});
+    try {
+        bench::RunResult refused = bench::run(launcher.front(), probe, bench::Environment::minimal());
+        if (refused.exit_code == 3)
+            return launcher;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+TEST_F(VexalSessionTargets, AFileInADirectoryThatTakesNoNewFilesIsWrittenInPlace) {
+    write_config(kOldConfig);
+    write_state("previous session\n");
+    ReadOnlyDirectory config_directory(FHome.path() + "/.config");
+    ReadOnlyDirectory state_directory(FHome.path() + "/.vexal");
+    std::optional<std::vector<std::string>> launcher = launcher_held_by_permissions(FHome.path() + "/.vexal");
+    if (!launcher)
+        GTEST_SKIP() << "runs as root, and setpriv cannot drop the capabilities that pass over a "
+                        "directory's permissions here";
+    auto session = start_serving(environment(), *launcher);
+
+    expect_set_config_answered();
+    EXPECT_EQ(FHome.read_file(kConfigLink), kNewConfig);
+    expect_shutdown_answered(*session);
+    expect_empty_listing_state(state_file());
+}
+
+}  // namespace
