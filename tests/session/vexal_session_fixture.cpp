@@ -11,8 +11,12 @@
 namespace session_test {
 
 SessionFixture::SessionFixture() {
-    for (const char* tool : {"sleep", "cat", "mv", "pkill"})
+    for (const char* tool : {"sleep", "cat", "mv"})
         link_tool(tool, std::string("/usr/bin/") + tool);
+    // The real pkill would stop every vexalbg on the machine: those of
+    // other tests running at the same time, and a developer's own desktop.
+    // Only a test in a PID namespace of its own links the real one.
+    write_script(FBin, "pkill", "echo \"$@\" >> '" + FWork.path() + "/pkill.log'\n");
     add_window_manager("vexal");
     write_script(FBin, "wmctrl",
                  "if [ \"$1\" = -l ]; then cat '" + FWork.path() + "/listing' 2>/dev/null; exit 0; fi\n"

@@ -110,6 +110,7 @@ TEST_F(VexalSession, RestartEndsTheSessionAndRepliesWhenTheWindowManagerHasExite
     ASSERT_TRUE(session->wait_for_line("Session ended."));
     // The window manager read at start runs again, not the one set since.
     ASSERT_TRUE(session->wait_for_line("vexal: run 2"));
+    EXPECT_EQ(FWork.read_file("pkill.log"), "vexalbg\nvexaltray\n");
     std::vector<std::string> state = lines_of(state_file());
     ASSERT_EQ(state.size(), 2u);
     EXPECT_EQ(state[0], "");
@@ -145,6 +146,8 @@ TEST_F(VexalSession, ShutdownSavesTheStateStopsTheSiblingDaemonsRepliesAndExits)
         FWork, "in-namespace",
         "'" + bench::program_path("vexal_session") + "'\ncode=$?\n"
         "while [ ! -e '" + FWork.path() + "/release' ]; do sleep 0.01; done\nexit $code\n");
+    remove_program("pkill");
+    link_tool("pkill", "/usr/bin/pkill");
     bench::Program::Options options;
     options.own_pid_namespace = true;
     bench::Program session(wrapper, environment(), options);
@@ -291,9 +294,7 @@ TEST_F(VexalSession, ServesTheBusWhenItsStarterLeftChildEndingsIgnored) {
 }
 
 TEST_F(VexalSession, EndsTheSessionAlsoWhenThePkillRunsCannotStart) {
-    // A pkill of the test's own shows whether a run started.
-    remove_program("pkill");
-    session_test::write_script(FBin, "pkill", "echo \"$@\" >> '" + FWork.path() + "/pkill.log'\n");
+    // The fixture's pkill records every run that started.
     make_state_directory();
     bench::Environment environment = this->environment();
     // The window manager's fork and wmctrl's as the state is saved go
