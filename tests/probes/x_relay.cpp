@@ -190,7 +190,9 @@ XRelay::XRelay(const bench::XServer& server, Faults faults)
         socklen_t length = 0;
         sockaddr_un address = display_address(std::to_string(number), length);
         if (bind(FListener, reinterpret_cast<sockaddr*>(&address), length) == 0) {
-            FDisplay = ":" + std::to_string(number);
+            // Appended: GCC 12 takes ":" + a string for an overlapping
+            // copy in optimised builds and warns.
+            FDisplay = std::string(":").append(std::to_string(number));
             break;
         }
     }

@@ -141,10 +141,11 @@ TEST_F(VexalSession, ShutdownSavesTheStateStopsTheSiblingDaemonsRepliesAndExits)
 
     // pkill sees only the processes of this namespace. The namespace ends
     // with its first program, killing what is left in it: a wrapper keeps
-    // it until the test has seen how the daemons were stopped.
+    // it until the test has seen how the daemons were stopped. (The first
+    // piece is appended: GCC 12 warns on "'" + a string in optimised builds.)
     std::string wrapper = session_test::write_script(
         FWork, "in-namespace",
-        "'" + bench::program_path("vexal_session") + "'\ncode=$?\n"
+        std::string("'").append(bench::program_path("vexal_session")) + "'\ncode=$?\n"
         "while [ ! -e '" + FWork.path() + "/release' ]; do sleep 0.01; done\nexit $code\n");
     remove_program("pkill");
     link_tool("pkill", "/usr/bin/pkill");
