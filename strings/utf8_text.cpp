@@ -32,13 +32,16 @@ public:
 
     bool Finished() const { return FNext == FEnd; }
 
-    void AppendPlainAscii(std::vector<uint32_t>& data) {
+    // Appends the stretch of plain ASCII that begins here, as far as it
+    // goes in whole blocks within the next `bytes` bytes.
+    void AppendPlainAscii(std::vector<uint32_t>& data, std::size_t bytes) {
         const Byte* first = FNext;
+        const Byte* last = FNext + std::min(bytes, static_cast<std::size_t>(FEnd - FNext));
         if (FWide) {
-            FNext = plain_ascii_stretch_end_wide(FNext, FEnd);
+            FNext = plain_ascii_stretch_end_wide(FNext, last);
             append_bytes_wide(data, first, FNext);
         } else {
-            FNext = plain_ascii_stretch_end(FNext, FEnd);
+            FNext = plain_ascii_stretch_end(FNext, last);
             data.insert(data.end(), first, FNext);
         }
     }
@@ -151,17 +154,20 @@ constexpr std::size_t kChunk = 1024;
 
 }  // namespace
 
-void decode(const std::string& text, std::vector<uint32_t>& out) {
-    // Every code point takes at least one byte, so this is all the room
-    // the decoding can need.
-    out.reserve(out.size() + text.size());
+bool decode(const std::string& text, std::vector<uint32_t>& out, std::size_t most) {
+    // A step passes `most` by a block of ASCII or a chunk at the very
+    // worst: the decoding stops there, and never needs more room than this.
+    // Every code point takes at least one byte, so a text shorter than
+    // that needs no more room than its length.
+    out.reserve(std::min(out.size() + text.size(), most + kBlock + kChunk));
     uint32_t chunk[kChunk];
     TextDecoder decoder(text);
-    while (!decoder.Finished()) {
-        decoder.AppendPlainAscii(out);
+    while (!decoder.Finished() && out.size() <= most) {
+        decoder.AppendPlainAscii(out, most - out.size() + kBlock);
         const std::size_t count = decoder.DecodeInto(chunk, kChunk);
         out.insert(out.end(), chunk, chunk + count);
     }
+    return out.size() <= most;
 }
 
 std::string encode(const std::vector<uint32_t>& code_points) {
