@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "code_points_of.h"
 #include "string4unit.h"
 
 namespace {
@@ -99,11 +100,8 @@ const std::vector<std::string> kFaults = {
 void expect_same_as_tables(const std::string& text) {
     string4 s;
     s.FromUTF8(text);
-    CodePoints decoded;
-    for (int32_t i = 0; i < s.GetLength(); ++i)
-        decoded.push_back(s.GetChar(i));
     const CodePoints expected = reference_decode(text);
-    ASSERT_EQ(decoded, expected);
+    ASSERT_EQ(code_points_of(s), expected);
     ASSERT_EQ(s.ToUTF8(), reference_encode(expected));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "code_points_of.h"
 #include "exceptions.h"
 #include "string4_growth.h"
 #include "string4unit.h"
@@ -38,10 +39,7 @@ TEST(String4Growth, JoinedLengthStopsAtTheLargestLengthThatCounts) {
 CodePoints decoded(const std::string& text) {
     string4 s;
     s.FromUTF8(text);
-    CodePoints out;
-    for (int32_t i = 0; i < s.GetLength(); ++i)
-        out.push_back(s.GetChar(i));
-    return out;
+    return code_points_of(s);
 }
 
 std::string repeated(const std::string& piece, std::size_t times) {
