@@ -2,6 +2,7 @@
 
 #include "iconv_converter.h"
 #include "string4unit.h"
+#include "tables_decoder.h"
 
 namespace {
 
@@ -44,7 +45,11 @@ TBenchText make_bench_text(TTextKind AKind, std::size_t ABytes) {
     TBenchText text;
     text.label = std::string(text_kind_name(AKind)) + "/" + size_label(ABytes);
     text.utf8 = sample_text(AKind, ABytes);
-    text.code_points = iconv_decode(text.utf8);
+    text.well_formed = is_well_formed(AKind);
+    if (text.well_formed)
+        text.code_points = iconv_decode(text.utf8);
+    else
+        decode_by_tables(text.utf8, text.code_points);
     return text;
 }
 
@@ -52,7 +57,10 @@ std::string disagreement(const TBenchText& AText) {
     string4 decoded;
     decoded.FromUTF8(AText.utf8);
     if (code_points_of(decoded) != AText.code_points)
-        return AText.label + ": string4 and iconv decode to different code points";
+        return AText.label + ": string4 decodes to other code points than " +
+               (AText.well_formed ? "iconv" : "the tables");
+    if (!AText.well_formed)
+        return "";
     if (decoded.ToUTF8() != AText.utf8)
         return AText.label + ": string4 does not give back the UTF-8 it read";
     if (iconv_encode(AText.code_points) != AText.utf8)

@@ -24,7 +24,10 @@ std::size_t TIconvConverter::Convert(const char* AInput, std::size_t AInputBytes
     char* out = AOutput;
     std::size_t in_left = AInputBytes;
     std::size_t out_left = AOutputCapacity;
-    if (iconv(FDescriptor, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1))
+    // Told to skip what it cannot convert, glibc's iconv still reports
+    // EILSEQ once it has read everything: that is a success.
+    if (iconv(FDescriptor, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) &&
+        !(errno == EILSEQ && in_left == 0))
         throw std::runtime_error(std::string("iconv: ") + std::strerror(errno));
     return AOutputCapacity - out_left;
 }

@@ -14,7 +14,8 @@ public:
 
     // Converts all of the input into `AOutput` and returns the number of
     // bytes written. Throws std::runtime_error when iconv refuses the input
-    // or the output does not fit.
+    // or the output does not fit. A target named with "//IGNORE" skips
+    // what it cannot read instead of refusing it.
     std::size_t Convert(const char* AInput, std::size_t AInputBytes,
                         char* AOutput, std::size_t AOutputCapacity);
 

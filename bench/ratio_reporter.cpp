@@ -39,15 +39,16 @@ std::string TRatioReporter::RatioText(const std::string& ANumerator,
 void TRatioReporter::Finalize() {
     std::ostream& out = GetOutputStream();
     out << "\nThroughput ratios, best repetition of each (goals: FromUTF8/iconv >= 6 on ascii, >= 2 otherwise;"
-           " FromUTF8/memcpy >= 0.1 on ascii; ToUTF8/iconv >= 3)\n";
+           " FromUTF8/tables >= 1; FromUTF8/memcpy >= 0.1 on ascii; ToUTF8/iconv >= 3)\n";
     char line[160];
-    std::snprintf(line, sizeof line, "%-16s %16s %17s %14s\n", "text", "FromUTF8/iconv",
-                  "FromUTF8/memcpy", "ToUTF8/iconv");
+    std::snprintf(line, sizeof line, "%-20s %16s %17s %17s %14s\n", "text", "FromUTF8/iconv",
+                  "FromUTF8/tables", "FromUTF8/memcpy", "ToUTF8/iconv");
     out << line;
     for (const std::string& text : FTexts) {
         const std::string from = case_name("FromUTF8", text, "string4");
-        std::snprintf(line, sizeof line, "%-16s %16s %17s %14s\n", text.c_str(),
+        std::snprintf(line, sizeof line, "%-20s %16s %17s %17s %14s\n", text.c_str(),
                       RatioText(from, case_name("FromUTF8", text, "iconv")).c_str(),
+                      RatioText(from, case_name("FromUTF8", text, "tables")).c_str(),
                       RatioText(from, case_name("memcpy", text, "libc")).c_str(),
                       RatioText(case_name("ToUTF8", text, "string4"),
                                 case_name("ToUTF8", text, "iconv")).c_str());

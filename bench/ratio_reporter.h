@@ -7,8 +7,9 @@
 #include <benchmark/benchmark.h>
 
 // The usual console table, followed by the throughput ratios between
-// string4, iconv and memcpy for every text, so that one run tells how far
-// string4 is from its goals without arithmetic by hand.
+// string4, iconv, the decoding tables alone and memcpy for every text, so
+// that one run tells how far string4 is from its goals without arithmetic
+// by hand.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     TRatioReporter(OutputOptions AOptions, std::vector<std::string> ATexts);

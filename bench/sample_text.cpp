@@ -72,6 +72,46 @@ private:
     TAlphabets FAlphabets;
 };
 
+// The well-formed kind whose text a faulty kind spoils.
+TTextKind spoiled_kind(TTextKind AKind) {
+    switch (AKind) {
+    case TTextKind::StrayLeads:
+        return TTextKind::Ascii;
+    case TTextKind::CyrillicF8:
+        return TTextKind::Cyrillic;
+    default:
+        return AKind;
+    }
+}
+
+// A quarter of the bytes, picked at random, become lead bytes 0xC0..0xF7.
+// The text then holds only ASCII and lead bytes, so no continuation byte
+// follows any lead: each stands for itself.
+std::string with_stray_leads(std::string AText) {
+    std::mt19937 random(20261215);
+    for (char& byte : AText)
+        if (random() % 4 == 0)
+            byte = static_cast<char>(0xC0 + random() % 0x38);
+    return AText;
+}
+
+// A byte 0xF8, which begins no sequence, before the first character at or
+// after every 60th byte.
+std::string with_f8_every_60_bytes(const std::string& AText) {
+    constexpr std::size_t kSpacing = 60;
+    std::string spoiled;
+    spoiled.reserve(AText.size() + AText.size() / kSpacing + 1);
+    std::size_t next = kSpacing;
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        if (i >= next && starts_character(AText[i])) {
+            spoiled += '\xF8';
+            next += kSpacing;
+        }
+        spoiled += AText[i];
+    }
+    return spoiled;
+}
+
 }  // namespace
 
 const char* text_kind_name(TTextKind AKind) {
@@ -82,12 +122,24 @@ const char* text_kind_name(TTextKind AKind) {
         return "cyrillic";
     case TTextKind::Mixed:
         return "mixed";
+    case TTextKind::StrayLeads:
+        return "strayleads";
+    case TTextKind::CyrillicF8:
+        return "cyrillic-f8";
     }
     return "unknown";
 }
 
+bool is_well_formed(TTextKind AKind) {
+    return spoiled_kind(AKind) == AKind;
+}
+
 std::string sample_text(TTextKind AKind, std::size_t ABytes) {
-    std::string text = TTextWriter(AKind).Write(ABytes);
+    std::string text = TTextWriter(spoiled_kind(AKind)).Write(ABytes);
+    if (AKind == TTextKind::StrayLeads)
+        text = with_stray_leads(std::move(text));
+    else if (AKind == TTextKind::CyrillicF8)
+        text = with_f8_every_60_bytes(text);
     std::size_t end = ABytes;
     while (end > 0 && !starts_character(text[end]))
         --end;

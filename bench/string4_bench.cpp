@@ -1,5 +1,6 @@
 // Throughput of string4's UTF-8 conversions, each measured beside glibc
-// iconv doing the same conversion and memcpy moving the same bytes. Every
+// iconv doing the same conversion, the decoding tables alone and memcpy
+// moving the same bytes. Every
 // benchmark counts the UTF-8 bytes of its text, in both directions, so the
 // bytes-per-second figures of one text can be divided by each other.
 
@@ -16,6 +17,7 @@
 #include "iconv_converter.h"
 #include "ratio_reporter.h"
 #include "string4unit.h"
+#include "tables_decoder.h"
 
 namespace {
 
@@ -35,8 +37,21 @@ void string4_from_utf8(benchmark::State& AState, const TBenchText& AText) {
     count_bytes(AState, AText);
 }
 
+void tables_from_utf8(benchmark::State& AState, const TBenchText& AText) {
+    std::vector<uint32_t> decoded;
+    for (auto _ : AState) {
+        decode_by_tables(AText.utf8, decoded);
+        benchmark::DoNotOptimize(decoded.data());
+        benchmark::ClobberMemory();
+    }
+    count_bytes(AState, AText);
+}
+
 void iconv_from_utf8(benchmark::State& AState, const TBenchText& AText) {
-    TIconvConverter decoder(native_ucs4_name(), "UTF-8");
+    // iconv refuses faulty text; skipping the faults it still has to find
+    // every one of them, which is the work string4 does there.
+    const std::string target = std::string(native_ucs4_name()) + (AText.well_formed ? "" : "//IGNORE");
+    TIconvConverter decoder(target.c_str(), "UTF-8");
     std::vector<uint32_t> decoded(AText.utf8.size());
     char* out = reinterpret_cast<char*>(decoded.data());
     for (auto _ : AState) {
@@ -94,8 +109,13 @@ void add(const std::string& AOperation, const std::string& AEngine, TBenchFuncti
 
 void register_all(const TBenchText& AText) {
     add("FromUTF8", "string4", string4_from_utf8, AText);
+    add("FromUTF8", "tables", tables_from_utf8, AText);
     add("FromUTF8", "iconv", iconv_from_utf8, AText);
     add("memcpy", "libc", memcpy_bytes, AText);
+    // Faulty text does not come back as it was read: there is no way back
+    // to compare.
+    if (!AText.well_formed)
+        return;
     add("ToUTF8", "string4", string4_to_utf8, AText);
     add("ToUTF8", "iconv", iconv_to_utf8, AText);
 }
@@ -118,7 +138,8 @@ int main(int argc, char** argv) {
     // moves what it already holds.
     std::deque<TBenchText> texts;
     std::vector<std::string> labels;
-    for (TTextKind kind : {TTextKind::Ascii, TTextKind::Cyrillic, TTextKind::Mixed}) {
+    for (TTextKind kind : {TTextKind::Ascii, TTextKind::Cyrillic, TTextKind::Mixed,
+                           TTextKind::StrayLeads, TTextKind::CyrillicF8}) {
         for (std::size_t bytes : {std::size_t{64} * 1024, std::size_t{1024} * 1024}) {
             const TBenchText& text = texts.emplace_back(make_bench_text(kind, bytes));
             if (std::string why = disagreement(text); !why.empty()) {

@@ -1,13 +1,14 @@
 #include "string4unit.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "exceptions.h"
+#include "string4_growth.h"
 #include "utf8_text.h"
 
 void string4::FromUTF8(const std::string& S) {
-    FData.clear();
-    utf8::decode(S, FData);
+    string4_growth::replace_with_decoding(FData, S);
 }
 
 std::string string4::ToUTF8() const {
@@ -34,14 +35,15 @@ void string4::SetChar(int32_t Index, uint32_t Value) {
 }
 
 string4* string4::Concat(const string4& S) const {
-    auto* result = new string4;
     const int32_t own = GetLength();
     const int32_t other = S.GetLength();
-    result->FData.resize(static_cast<std::size_t>(own) + static_cast<std::size_t>(other));
+    auto result = std::make_unique<string4>();
+    result->FData.resize(
+        string4_growth::joined_length(static_cast<std::size_t>(own), static_cast<std::size_t>(other)));
     // Copy from sizes taken beforehand, so S may be this very object.
     std::copy_n(FData.begin(), own, result->FData.begin());
     std::copy_n(S.FData.begin(), other, result->FData.begin() + own);
-    return result;
+    return result.release();
 }
 
 bool string4::IsRTL() const {

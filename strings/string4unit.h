@@ -16,7 +16,9 @@ public:
 
     // Replaces the content with the code points decoded from `S`. Decoding
     // stops at the end of `S`, at a zero byte, or at an overlong form;
-    // malformed bytes become code points of their own byte value.
+    // malformed bytes become code points of their own byte value. Raises
+    // ERangeError, and changes nothing, when the code points would be more
+    // than a length can count (see string4_growth.h); Concat does the same.
     void FromUTF8(const std::string& S);
     // The UTF-8 form of every code point; values above U+10FFFF are skipped.
     std::string ToUTF8() const;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <iterator>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// STRING4_NARROW_ONLY leaves the wide blocks out, so that the path of
+// processors without AVX-512 can be tested on one that has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(STRING4_NARROW_ONLY)
 #include <immintrin.h>
 #define STRING4_WIDE_BLOCKS 1
 #endif

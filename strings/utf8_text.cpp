@@ -12,7 +12,9 @@
 //  - on processors with AVX-512, blocks of well-formed UTF-8 (64 bytes) or
 //    of code points (16), decoded or encoded lane by lane;
 //  - one code point at a time by the decoding and encoding tables, which
-//    alone decide every malformed, cut, overlong or zero byte.
+//    alone decide every malformed, cut, overlong or zero byte. Where a
+//    block fails, they take at least the whole block before blocks are
+//    tried again.
 
 namespace utf8 {
 
@@ -25,17 +27,21 @@ class TextDecoder {
 public:
     explicit TextDecoder(const std::string& text)
         : FNext(reinterpret_cast<const Byte*>(text.data())), FEnd(FNext + text.size()),
-          FWide(has_wide_blocks()) {}
+          FWide(has_wide_blocks()), FBlockBytes(FWide ? kWideBlock : kBlock),
+          FTablesStretch(FBlockBytes) {}
 
     bool Finished() const { return FNext == FEnd; }
 
-    void AppendPlainAscii(std::vector<uint32_t>& data) {
+    // Appends the stretch of plain ASCII that begins here, as far as it
+    // goes in whole blocks within the next `bytes` bytes.
+    void AppendPlainAscii(std::vector<uint32_t>& data, std::size_t bytes) {
         const Byte* first = FNext;
+        const Byte* last = FNext + std::min(bytes, static_cast<std::size_t>(FEnd - FNext));
         if (FWide) {
-            FNext = plain_ascii_stretch_end_wide(FNext, FEnd);
+            FNext = plain_ascii_stretch_end_wide(FNext, last);
             append_bytes_wide(data, first, FNext);
         } else {
-            FNext = plain_ascii_stretch_end(FNext, FEnd);
+            FNext = plain_ascii_stretch_end(FNext, last);
             data.insert(data.end(), first, FNext);
         }
     }
@@ -47,15 +53,42 @@ public:
     std::size_t DecodeInto(uint32_t* out, std::size_t capacity) {
         std::size_t count = 0;
         while (FNext != FEnd && count + kWideBlock <= capacity) {
-            if (FEnd - FNext >= static_cast<std::ptrdiff_t>(kBlock) && is_plain_ascii_block(FNext))
+            if (FEnd - FNext >= static_cast<std::ptrdiff_t>(kBlock) && is_plain_ascii_block(FNext)) {
+                FTablesStretch = FBlockBytes;
                 break;
+            }
             if (FWide) {
                 const BlockResult blocks = decode_wide_blocks(FNext, FEnd, out + count, capacity - count);
+                count += blocks.code_points;
+                FNext += blocks.bytes;
                 if (blocks.bytes != 0) {
-                    count += blocks.code_points;
-                    FNext += blocks.bytes;
+                    FTablesStretch = FBlockBytes;
                     continue;
                 }
+            }
+            // The block here holds something only the tables decide. Tried
+            // again at each of its code points it would fail as often, and
+            // cost more than the tables themselves: leave it all to them,
+            // and when the blocks go on failing, longer and longer stretches.
+            count += DecodeByTables(std::min(FTablesStretch, capacity - count), out + count);
+            FTablesStretch = std::min(2 * FTablesStretch, kLongestTablesStretch);
+        }
+        return count;
+    }
+
+private:
+    // Decodes by the tables the code points that begin in the next `bytes`
+    // bytes (one code point for each byte at most) and returns how many
+    // it wrote; a zero byte or an overlong form ends the text.
+    std::size_t DecodeByTables(std::size_t bytes, uint32_t* out) {
+        const Byte* stop = FNext + std::min(bytes, static_cast<std::size_t>(FEnd - FNext));
+        std::size_t count = 0;
+        while (FNext < stop) {
+            // The first row of the tables, without the call: between the
+            // faults of a text, ASCII is the commonest byte.
+            if (*FNext >= 0x01 && *FNext <= 0x7F) {
+                out[count++] = *FNext++;
+                continue;
             }
             const Decoded decoded = *FNext == 0 ? Decoded{0, 0} : decode_one(FNext, FEnd);
             if (decoded.value == 0) {
@@ -69,10 +102,20 @@ public:
         return count;
     }
 
-private:
+    // Text dense with faults fails block after block: each failure costs
+    // about what the tables take for a quarter of the block. Doubling the
+    // stretch up to this bound makes that cost small, while clean text
+    // after the faults loses at most this many bytes to the slower tables.
+    static constexpr std::size_t kLongestTablesStretch = 16 * kWideBlock;
+
     const Byte* FNext;
     const Byte* FEnd;
     bool FWide;
+    // The length of the blocks tried: the least the tables take when one
+    // of them fails.
+    std::size_t FBlockBytes;
+    // Bytes that the tables take after the next block that fails.
+    std::size_t FTablesStretch;
 };
 
 // Walks code points and writes their UTF-8 form, a chunk at a time.
@@ -111,17 +154,20 @@ constexpr std::size_t kChunk = 1024;
 
 }  // namespace
 
-void decode(const std::string& text, std::vector<uint32_t>& out) {
-    // Every code point takes at least one byte, so this is all the room
-    // the decoding can need.
-    out.reserve(out.size() + text.size());
+bool decode(const std::string& text, std::vector<uint32_t>& out, std::size_t most) {
+    // A step passes `most` by a block of ASCII or a chunk at the very
+    // worst: the decoding stops there, and never needs more room than this.
+    // Every code point takes at least one byte, so a text shorter than
+    // that needs no more room than its length.
+    out.reserve(std::min(out.size() + text.size(), most + kBlock + kChunk));
     uint32_t chunk[kChunk];
     TextDecoder decoder(text);
-    while (!decoder.Finished()) {
-        decoder.AppendPlainAscii(out);
+    while (!decoder.Finished() && out.size() <= most) {
+        decoder.AppendPlainAscii(out, most - out.size() + kBlock);
         const std::size_t count = decoder.DecodeInto(chunk, kChunk);
         out.insert(out.end(), chunk, chunk + count);
     }
+    return out.size() <= most;
 }
 
 std::string encode(const std::vector<uint32_t>& code_points) {

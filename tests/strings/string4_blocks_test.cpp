@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "code_points_of.h"
 #include "string4unit.h"
 
 namespace {
@@ -99,11 +100,8 @@ const std::vector<std::string> kFaults = {
 void expect_same_as_tables(const std::string& text) {
     string4 s;
     s.FromUTF8(text);
-    CodePoints decoded;
-    for (int32_t i = 0; i < s.GetLength(); ++i)
-        decoded.push_back(s.GetChar(i));
     const CodePoints expected = reference_decode(text);
-    ASSERT_EQ(decoded, expected);
+    ASSERT_EQ(code_points_of(s), expected);
     ASSERT_EQ(s.ToUTF8(), reference_encode(expected));
 }
 
@@ -129,6 +127,49 @@ TEST(String4Blocks, EveryFaultAtEveryOffsetOfABlockGivesWhatTheTablesGive) {
             // by the end of the text itself.
             expect_same_as_tables(text.substr(0, offset + 64) + fault);
         }
+    }
+}
+
+// A block that fails leaves at least the whole of it to the tables, so the
+// blocks begin again wherever the tables stop: inside the next block, at
+// its last byte, or right on the next fault.
+TEST(String4Blocks, TwoFaultsAtEveryDistanceGiveWhatTheTablesGive) {
+    std::mt19937 random(17);
+    // Faults after which the decoding goes on.
+    const std::vector<std::string> faults(kFaults.begin() + 4, kFaults.end());
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+        for (std::size_t gap = 0; gap < 140; ++gap) {
+            const std::string& first = faults[(offset + gap) % faults.size()];
+            const std::string& second = faults[(offset + 3 * gap) % faults.size()];
+            SCOPED_TRACE(testing::Message() << "faults " << testing::PrintToString(first) << " at "
+                                            << offset << " and " << testing::PrintToString(second)
+                                            << " " << gap << " bytes after it");
+            std::string text = well_formed(random, 400);
+            text.insert(offset, first);
+            text.insert(offset + first.size() + gap, second);
+            expect_same_as_tables(text);
+        }
+    }
+}
+
+// Block after block fails on text dense with faults, and the tables take
+// longer and longer stretches of it; the clean text after it goes back to
+// the blocks. Several chunks of code points long.
+TEST(String4Blocks, TextDenseWithFaultsThenCleanGivesWhatTheTablesGive) {
+    std::mt19937 random(19);
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t spacing = 1 + random() % 90;
+        std::string text;
+        for (std::size_t region = 0; region < 3; ++region) {
+            while (text.size() < 2500 * (region + 1)) {
+                text += well_formed(random, random() % spacing);
+                text += kFaults[4 + random() % (kFaults.size() - 4)];
+            }
+            text += well_formed(random, 200 + random() % 1200);
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", a fault every " << spacing
+                                        << " bytes or so");
+        expect_same_as_tables(text);
     }
 }
 

@@ -3,19 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "code_points_of.h"
 #include "exceptions.h"
 #include "string4unit.h"
 
 namespace {
 
 using CodePoints = std::vector<uint32_t>;
-
-CodePoints code_points(const string4& s) {
-    CodePoints out;
-    for (int32_t i = 0; i < s.GetLength(); ++i)
-        out.push_back(s.GetChar(i));
-    return out;
-}
 
 string4 from_utf8(const std::string& bytes) {
     string4 s;
@@ -40,7 +34,7 @@ struct DecodeCase {
 class Decoding : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Decoding, GivesTheCodePointsOfTheTable) {
-    EXPECT_EQ(code_points(from_utf8(GetParam().bytes)), GetParam().expected);
+    EXPECT_EQ(code_points_of(from_utf8(GetParam().bytes)), GetParam().expected);
 }
 
 using namespace std::string_literals;
@@ -185,7 +179,7 @@ TEST(String4, ReverseSwapsCodePointsNotBytes) {
     for (const auto& [before, after] : cases) {
         string4 s = from_code_points(before);
         s.Reverse();
-        EXPECT_EQ(code_points(s), after);
+        EXPECT_EQ(code_points_of(s), after);
     }
 }
 
