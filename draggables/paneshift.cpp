@@ -17,10 +17,12 @@ constexpr uint8_t END_KEY = 9;
 constexpr uint32_t MAIN_EVENTS = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION |
                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+// Structure notifications tell where the server has the pane, which is
+// what its motion events are measured against.
 constexpr uint32_t PANE_EVENTS = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW |
                                  XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_BUTTON_MOTION |
-                                 XCB_EVENT_MASK_EXPOSURE;
+                                 XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 struct pair_t {
     int32_t x;
@@ -35,11 +37,10 @@ uint32_t swin = 0;
 pair_t origin = {0, 0};   // outer corner of swin's border in the main window
 pair_t offset = {0, 0};   // pointer inside swin at the press
 int32_t drag_state = 0;   // 1 while swin is dragged
-// Taken at the press. Motion events may queue up before a move is carried
-// out, each relative to where swin stood then; the root positions tell how
-// far the pointer has gone since the press.
-pair_t press_origin = {0, 0};
-pair_t press_root = {0, 0};
+// Where the server last said swin stood. A motion event is measured
+// against swin there, which lags behind `origin` while moves are still
+// queued, and which another client may have changed.
+pair_t shown_at = {0, 0};
 
 void create_window() {
     gc = xcb_generate_id(c);
@@ -62,6 +63,7 @@ void make_button() {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
     origin = {0, 0};
+    shown_at = origin;
     xcb_map_window(c, swin);
 }
 
@@ -74,22 +76,26 @@ void on_press(const xcb_button_press_event_t& event) {
         return;
     drag_state = 1;
     offset = {event.event_x, event.event_y};
-    press_origin = origin;
-    press_root = {event.root_x, event.root_y};
 }
 
 void on_motion(const xcb_motion_notify_event_t& event) {
     if (event.event == swin && drag_state != 0) {
-        // Not from event_x and event_y: they are relative to where swin
-        // stood when the server made the event, which lags behind while
-        // moves queue up.
-        origin.x = press_origin.x + event.root_x - press_root.x;
-        origin.y = press_origin.y + event.root_y - press_root.y;
+        // The event is measured against swin where the server had it, not
+        // where the program last asked for it.
+        origin.x = shown_at.x - offset.x + event.event_x;
+        origin.y = shown_at.y - offset.y + event.event_y;
         const uint32_t values[] = {static_cast<uint32_t>(origin.x),
                                    static_cast<uint32_t>(origin.y)};
         xcb_configure_window(c, swin, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     }
     xcb_flush(c);
+}
+
+// Arrives in order with the motion events, so the last one before a motion
+// tells where swin stood when that motion was made.
+void on_configure(const xcb_configure_notify_event_t& event) {
+    if (event.window == swin)
+        shown_at = {event.x, event.y};
 }
 
 // Whatever was exposed, the one caption is drawn again.
@@ -114,6 +120,9 @@ bool dispatch(const xcb_generic_event_t& event) {
         break;
     case XCB_EXPOSE:
         on_expose();
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
         break;
     default:
         break;

@@ -22,11 +22,10 @@ struct button_t {
     int32_t drag_state;   // 1 while dragged
     pair_t offset;        // pointer inside the window at the press
     pair_t origin;        // outer corner of the border in the main window
-    // Taken at the press. Motion events may queue up before a move is
-    // carried out, each relative to where the window stood then; the root
-    // positions tell how far the pointer has gone since the press.
-    pair_t press_origin;  // origin at the press
-    pair_t press_root;    // the pointer on the root window at the press
+    // Where the server last said the window stood. A motion event is
+    // measured against the window there, which lags behind `origin` while
+    // moves are still queued, and which another client may have changed.
+    pair_t shown_at;
 };
 
 constexpr int32_t BUTTON_HEAP_SIZE = 20;
@@ -38,10 +37,12 @@ constexpr uint8_t END_KEY = 9;
 constexpr uint32_t MAIN_EVENTS = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION |
                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+// Structure notifications tell where the server has the button, which is
+// what its motion events are measured against.
 constexpr uint32_t BUTTON_EVENTS = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                                    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW |
                                    XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_BUTTON_MOTION |
-                                   XCB_EVENT_MASK_EXPOSURE;
+                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 xcb_connection_t* c = nullptr;
 xcb_screen_t* screen = nullptr;
@@ -72,7 +73,7 @@ button_t create_button(int32_t x, int32_t y) {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(c, id);
-    return {id, 0, {0, 0}, {x, y}, {x, y}, {0, 0}};
+    return {id, 0, {0, 0}, {x, y}, {x, y}};
 }
 
 button_t* alloc_button(button_t b) {
@@ -111,8 +112,6 @@ void on_press(const xcb_button_press_event_t& event) {
         return;
     write_linef("press: %" PRIu32, b->id);
     b->offset = {event.event_x, event.event_y};
-    b->press_origin = b->origin;
-    b->press_root = {event.root_x, event.root_y};
     b->drag_state = 1;
 }
 
@@ -127,16 +126,22 @@ void on_release(const xcb_button_release_event_t& event) {
 void on_motion(const xcb_motion_notify_event_t& event) {
     if (button_t* b = dragged_slot_of(event.event)) {
         write_linef("motion: %" PRIu32 "; x:%d, y:%d", b->id, event.event_x, event.event_y);
-        // Not from event_x and event_y: they are relative to where the
-        // window stood when the server made the event, which lags behind
-        // while moves queue up.
-        b->origin.x = b->press_origin.x + event.root_x - b->press_root.x;
-        b->origin.y = b->press_origin.y + event.root_y - b->press_root.y;
+        // The event is measured against the window where the server had
+        // it, not where the program last asked for it.
+        b->origin.x = b->shown_at.x + event.event_x - b->offset.x;
+        b->origin.y = b->shown_at.y + event.event_y - b->offset.y;
         const uint32_t values[] = {static_cast<uint32_t>(b->origin.x),
                                    static_cast<uint32_t>(b->origin.y)};
         xcb_configure_window(c, b->id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     }
     xcb_flush(c);
+}
+
+// Arrives in order with the motion events, so the last one before a motion
+// tells where the window stood when that motion was made.
+void on_configure(const xcb_configure_notify_event_t& event) {
+    if (button_t* b = slot_of(event.window))
+        b->shown_at = {event.x, event.y};
 }
 
 // Any exposed window but the main one is taken for a button.
@@ -162,6 +167,9 @@ bool dispatch(const xcb_generic_event_t& event) {
         break;
     case XCB_EXPOSE:
         on_expose(reinterpret_cast<const xcb_expose_event_t&>(event));
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
         break;
     default:
         break;

@@ -30,10 +30,12 @@ constexpr uint8_t LABEL_BASELINE = 10;
 constexpr uint32_t MAIN_EVENTS = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION |
                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+// Structure notifications tell where the server has the button, which is
+// what its motion events are measured against.
 constexpr uint32_t BUTTON_EVENTS = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                                    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW |
                                    XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_BUTTON_MOTION |
-                                   XCB_EVENT_MASK_EXPOSURE;
+                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 void copy_caption(char (&to)[LABEL_SIZE], const char* from) {
     std::memset(to, 0, sizeof to);
@@ -87,8 +89,7 @@ button_t create_button(enum obj_type otype, const char* label_, int32_t x, int32
     b.offset = {0, 0};
     b.origin = {static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
     b.click_callback = click_callback;
-    b.press_origin = b.origin;
-    b.grip_root = {0, 0};
+    b.shown_at = {x, y};
 
     xcb_map_window(c, id);
     return b;

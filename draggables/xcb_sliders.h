@@ -25,8 +25,9 @@ struct position_t {
     uint32_t y;
 };
 
-// A pointer position on the root window: it does not move with a button.
-struct root_point_t {
+// A window's position as the server reports it; another client may put a
+// window where the unsigned origin cannot say.
+struct point_t {
     int32_t x;
     int32_t y;
 };
@@ -44,11 +45,10 @@ struct button_t {
     position_t offset;            // pointer inside the button at the press
     position_t origin;            // position in the main window
     fptr_t click_callback;
-    // Taken at the press. Motion events may queue up before a move is
-    // carried out, each relative to where the button stood then; the root
-    // positions tell how far the pointer has gone since the press.
-    position_t press_origin;      // origin at the press
-    root_point_t grip_root;       // the pressed point on the root window
+    // Where the server last said the window stood. A motion event is
+    // measured against the window there, which lags behind `origin` while
+    // moves are still queued, and which another client may have changed.
+    point_t shown_at;
 };
 
 using Pbutton_t = button_t*;

@@ -40,10 +40,6 @@ void press_step(const xcb_button_press_event_t& event) {
         return;
     button_t& b = button_heap[i];
     b.offset = {offset_from(event.event_x), offset_from(event.event_y)};
-    b.press_origin = b.origin;
-    // On a border press the grip is the inner corner, not the pointer.
-    b.grip_root = {event.root_x + static_cast<int32_t>(b.offset.x) - event.event_x,
-                   event.root_y + static_cast<int32_t>(b.offset.y) - event.event_y};
     b.drag_state = 1;
 }
 
@@ -69,12 +65,11 @@ struct Target {
 };
 
 // Where the step would put the button: the pressed point under the pointer.
-// The event's own coordinates are relative to where the button stood when
-// the server made it, which lags behind while moves queue up; the distance
-// the pointer has gone on the root window since the press does not.
+// The event's coordinates are relative to the button where the server had
+// it when it made the event, so they are measured from there.
 Target target_of(const button_t& b, const xcb_motion_notify_event_t& event) {
-    return {int64_t{b.press_origin.x} + event.root_x - b.grip_root.x,
-            int64_t{b.press_origin.y} + event.root_y - b.grip_root.y};
+    return {int64_t{b.shown_at.x} + event.event_x - b.offset.x,
+            int64_t{b.shown_at.y} + event.event_y - b.offset.y};
 }
 
 bool refused(const button_t& b, const xcb_motion_notify_event_t& event, Target target) {
@@ -134,9 +129,19 @@ void handle_expose(const xcb_expose_event_t& event) {
     xcb_flush(c);
 }
 
+// Arrives in order with the motion events, so the last one before a motion
+// tells where the button stood when that motion was made.
+void note_shown_at(const xcb_configure_notify_event_t& event) {
+    for (int32_t i = 0; i < button_heap_counter; ++i)
+        if (button_heap[i].id == event.window)
+            button_heap[i].shown_at = {event.x, event.y};
+}
+
 void handle_configure(const xcb_configure_notify_event_t& event) {
-    if (event.window != win)
+    if (event.window != win) {
+        note_shown_at(event);
         return;
+    }
     winwidth = event.width;
     winheight = event.height;
 }

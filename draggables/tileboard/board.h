@@ -29,11 +29,10 @@ struct button_t {
     pair_t offset;           // pointer inside the button at the press
     pair_t origin;           // outer corner of the border in the main window
     fptr_t click_callback;
-    // Taken at the press. Motion events may queue up before a move is
-    // carried out, each relative to where the button stood then; the root
-    // positions tell how far the pointer has gone since the press.
-    pair_t press_origin;     // origin at the press
-    pair_t press_root;       // the pointer on the root window at the press
+    // Where the server last said the window stood. A motion event is
+    // measured against the window there, which lags behind `origin` while
+    // moves are still queued, and which another client may have changed.
+    pair_t shown_at;
 };
 
 constexpr int32_t BUTTON_HEAP_SIZE = 20;

@@ -14,10 +14,12 @@ int32_t button_heap_counter = 0;
 namespace {
 
 constexpr char MEASURE_FONT[] = "7x13";
+// Structure notifications tell where the server has the button, which is
+// what its motion events are measured against.
 constexpr uint32_t BUTTON_EVENTS = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                                    XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_ENTER_WINDOW |
                                    XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_BUTTON_MOTION |
-                                   XCB_EVENT_MASK_EXPOSURE;
+                                   XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 uint32_t open_measure_font() {
     const uint32_t font = xcb_generate_id(c);
@@ -48,8 +50,7 @@ button_t create_button(const char* label, int32_t x, int32_t y, fptr_t action) {
     b.offset = {0, 0};
     b.origin = {x, y};
     b.click_callback = action;
-    b.press_origin = {x, y};
-    b.press_root = {0, 0};
+    b.shown_at = {x, y};
 
     if (std::strlen(label) >= LABEL_SIZE) {
         write_line("error: tried to make button with label > 100 chars");

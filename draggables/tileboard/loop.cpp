@@ -32,8 +32,6 @@ void on_press(const xcb_button_press_event_t& event) {
         return;
     write_linef("press: %" PRIu32, b->id);
     b->offset = {event.event_x, event.event_y};
-    b->press_origin = b->origin;
-    b->press_root = {event.root_x, event.root_y};
     b->drag_state = 1;
 }
 
@@ -50,17 +48,23 @@ void on_motion(const xcb_motion_notify_event_t& event) {
     if (i >= 0) {
         button_t& b = button_heap[i];
         write_linef("motion: %" PRIu32 "; x:%d, y:%d", b.id, event.event_x, event.event_y);
-        // Not from event_x and event_y: they are relative to where the
-        // button stood when the server made the event, which lags behind
-        // while moves queue up.
-        b.origin.x = b.press_origin.x + event.root_x - b.press_root.x;
-        b.origin.y = b.press_origin.y + event.root_y - b.press_root.y;
+        // The event is measured against the button where the server had
+        // it, not where the program last asked for it.
+        b.origin.x = b.shown_at.x + event.event_x - b.offset.x;
+        b.origin.y = b.shown_at.y + event.event_y - b.offset.y;
         const uint32_t values[] = {static_cast<uint32_t>(b.origin.x),
                                    static_cast<uint32_t>(b.origin.y)};
         xcb_configure_window(c, b.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
         b.click_callback(i);
     }
     xcb_flush(c);
+}
+
+// Arrives in order with the motion events, so the last one before a motion
+// tells where the button stood when that motion was made.
+void on_configure(const xcb_configure_notify_event_t& event) {
+    if (button_t* b = slot_of(event.window))
+        b->shown_at = {event.x, event.y};
 }
 
 void on_expose(const xcb_expose_event_t& event) {
@@ -86,6 +90,9 @@ bool dispatch(const xcb_generic_event_t& event) {
         break;
     case XCB_EXPOSE:
         on_expose(reinterpret_cast<const xcb_expose_event_t&>(event));
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
         break;
     default:
         break;

@@ -1,9 +1,13 @@
-// Motion events that queue up before a program's moves are carried out:
-// each reports the pointer relative to where the control stood before any
-// of them was answered. After the burst the pressed point must be under
-// the pointer again, and knobpush refuses step by step what would take a
+// A drag goes on while the control is not where the program last asked for
+// it: motion events queue up before the program's moves are carried out,
+// another client moves the main window, or a new press arrives while moves
+// are still queued. Each motion is measured against the control where the
+// server had it, so after each situation the pressed point must be under
+// the pointer again. knobpush also refuses step by step what would take a
 // control past an edge.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "drag_bench.h"
 
@@ -13,6 +17,7 @@ using namespace dragtest;
 
 const std::string REFUSED = "Error: Invalid origin, offset, or event coordinates";
 const std::string KNOBPUSH_TRACE = "Dragging";
+constexpr At GRIP{10, 5};
 
 struct BurstCase {
     const char* name;
@@ -23,32 +28,92 @@ struct BurstCase {
     At moved;            // 1 on each axis the control follows
 };
 
+// What a situation leaves behind: the pointer's distance from the point it
+// last pressed, which the control must have followed, and the number of
+// motion events the control was sent since the first press.
+struct Outcome {
+    At shift;
+    std::size_t motions;
+};
+
+// The control is pressed at GRIP; it stood at `start`, and the pointer at
+// `pressed` in the main window.
+using Act = Outcome (*)(DragBench& run, xcb_window_t control, At start, At pressed, At moved);
+
+struct Situation {
+    const char* name;
+    bool main_window_at_200_100;   // placed there before the press
+    Act act;
+};
+
+// Thirty motions reach the program before any of its moves is carried out.
+Outcome queued_motions(DragBench& run, xcb_window_t, At, At pressed, At) {
+    constexpr At STEP{4, 2};
+    constexpr int MOTIONS = 30;
+    run.burst(pressed, STEP, MOTIONS);
+    return {{STEP.x * MOTIONS, STEP.y * MOTIONS}, MOTIONS};
+}
+
+// The pointer stays put on the screen while the main window moves under it
+// by (-100, -40), then goes on by one pixel: it is now (106, 46) further on
+// in the main window than where it pressed.
+Outcome main_window_moved(DragBench& run, xcb_window_t control, At start, At pressed, At moved) {
+    if (!run.step({pressed.x + 5, pressed.y + 5}, control,
+                  {start.x + 5 * moved.x, start.y + 5 * moved.y}))
+        ADD_FAILURE() << "the first step was not carried out";
+    run.move_window({100, 60});
+    run.pointer_to({pressed.x + 106, pressed.y + 46});
+    return {{106, 46}, 2};
+}
+
+// Ten motions of 3 pixels, a release, the pointer back where it pressed and
+// a new press, all before any move is carried out: the new press lands on
+// the control where the server still shows it.
+Outcome press_while_moves_queued(DragBench& run, xcb_window_t, At, At pressed, At) {
+    run.x().grab_server();
+    for (int i = 1; i <= 10; ++i)
+        run.pointer_to({pressed.x + 3 * i, pressed.y});
+    run.x().release(1);
+    run.pointer_to(pressed);
+    run.x().press(1);
+    run.x().ungrab_server();
+    run.pointer_to({pressed.x + 20, pressed.y + 1});
+    return {{20, 1}, 11};
+}
+
+const Situation SITUATIONS[] = {
+    {"QueuedMotions", false, queued_motions},
+    {"MainWindowMoved", true, main_window_moved},
+    {"PressWhileMovesQueued", false, press_while_moves_queued},
+};
+
 void PrintTo(const BurstCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Burst : public ::testing::TestWithParam<BurstCase> {};
+void PrintTo(const Situation& s, std::ostream* out) {
+    *out << s.name;
+}
+
+class Burst : public ::testing::TestWithParam<std::tuple<BurstCase, Situation>> {};
 
 TEST_P(Burst, PressedPointEndsUnderThePointer) {
-    const BurstCase& c = GetParam();
-    constexpr At GRIP{10, 5};
-    constexpr At STEP{4, 2};
-    constexpr int MOTIONS = 30;
-    const std::size_t traced = MOTIONS;
-
+    const auto& [c, situation] = GetParam();
     DragBench run(bench::program_path(c.program), c.buttons);
+    if (situation.main_window_at_200_100)
+        run.move_window({200, 100});
     const xcb_window_t control = run.buttons()[c.control];
     const At start = run.position(control);
     const At pressed = run.inside(control, GRIP.x, GRIP.y);
     run.press_on(control, GRIP.x, GRIP.y);
-    run.burst(pressed, STEP, MOTIONS);
+    const Outcome outcome = situation.act(run, control, start, pressed, c.moved);
 
     if (*c.trace != '\0') {
-        ASSERT_TRUE(run.x().wait_until([&] { return run.count_lines(c.trace) == traced; }))
+        ASSERT_TRUE(run.x().wait_until([&] { return run.count_lines(c.trace) == outcome.motions; }))
             << run.count_lines(c.trace) << " steps traced";
     }
-    const At expected{start.x + STEP.x * MOTIONS * c.moved.x,
-                      start.y + STEP.y * MOTIONS * c.moved.y};
+    const At expected{start.x + outcome.shift.x * c.moved.x,
+                      start.y + outcome.shift.y * c.moved.y};
     run.wait_position(control, expected);
     EXPECT_EQ(run.position(control), expected);
     run.x().release(1);
@@ -56,13 +121,17 @@ TEST_P(Burst, PressedPointEndsUnderThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, Burst,
-    ::testing::Values(BurstCase{"KnobpushFree", "knobpush", 3, 0, "Dragging", {1, 1}},
-                      BurstCase{"KnobpushXSlider", "knobpush", 3, 1, "Dragging", {1, 0}},
-                      BurstCase{"KnobpushYSlider", "knobpush", 3, 2, "Dragging", {0, 1}},
-                      BurstCase{"Tileboard", "tileboard", 4, 0, "motion: ", {1, 1}},
-                      BurstCase{"Tileshift", "tileshift", 4, 0, "motion: ", {1, 1}},
-                      BurstCase{"Paneshift", "paneshift", 1, 0, "", {1, 1}}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::Values(BurstCase{"KnobpushFree", "knobpush", 3, 0, "Dragging", {1, 1}},
+                          BurstCase{"KnobpushXSlider", "knobpush", 3, 1, "Dragging", {1, 0}},
+                          BurstCase{"KnobpushYSlider", "knobpush", 3, 2, "Dragging", {0, 1}},
+                          BurstCase{"Tileboard", "tileboard", 4, 0, "motion: ", {1, 1}},
+                          BurstCase{"Tileshift", "tileshift", 4, 0, "motion: ", {1, 1}},
+                          BurstCase{"Paneshift", "paneshift", 1, 0, "", {1, 1}}),
+        ::testing::ValuesIn(SITUATIONS)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 struct EdgeCase {
     const char* name;

@@ -72,6 +72,18 @@ void DragBench::pointer_to(At point) {
     FClient->move_pointer(FWindow, point.x, point.y);
 }
 
+void DragBench::move_window(At to) {
+    const uint32_t values[] = {static_cast<uint32_t>(to.x), static_cast<uint32_t>(to.y)};
+    xcb_configure_window(FClient->connection(), FWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         values);
+    const bool moved = FClient->wait_until([&] {
+        const bench::Point at = FClient->absolute_position(FWindow);
+        return at.x == to.x && at.y == to.y;
+    });
+    if (!moved)
+        throw std::runtime_error("the main window did not move");
+}
+
 void DragBench::press_on(xcb_window_t child, int x, int y, uint8_t button) {
     pointer_to(inside(child, x, y));
     FClient->press(button);

@@ -48,6 +48,9 @@ public:
     At inside(xcb_window_t child, int x, int y);
 
     void pointer_to(At point);
+    // Moves the main window on the screen from the test's own connection,
+    // as another client would, and waits until it stands there.
+    void move_window(At to);
     void press_on(xcb_window_t child, int x, int y, uint8_t button = 1);
     // Moves the pointer and waits until `child` is at `expected`; false on
     // time-out.
