@@ -198,22 +198,28 @@ TEST_F(VexalSession, RefusesSettingsThatAreNotOneKeyAndOneValue) {
     write_config(original);
     auto session = start_serving();
 
-    const std::vector<std::vector<bench::CallArgument>> refused = {
-        {std::string("a\n[Startup]\nx"), std::string("evil")},
-        {std::string("WindowManager"), std::string("vexal\n[Startup]\nx=evil")},
-        {std::string("WindowManager"), std::string("vexal\r")},
-        {std::string("a=b"), std::string("c")},
-        {std::string("[Startup"), std::string("x]")},
-        {},
-        {std::string("WindowManager")},
-        {int32_t(1), std::string("x")},
-        {std::string("WindowManager"), int32_t(2)},
+    struct Refused {
+        const char* name;
+        std::vector<bench::CallArgument> arguments;
     };
-    for (std::size_t i = 0; i < refused.size(); ++i) {
-        bench::CallResult result = bench::call_with_arguments(FBus, session_test::kService, "/",
-                                                              session_test::kService, "SetConfig", refused[i]);
-        EXPECT_EQ(result.outcome, bench::CallOutcome::Error) << "case " << i;
-        EXPECT_EQ(result.error_name, "org.freedesktop.DBus.Error.InvalidArgs") << "case " << i;
+    const std::vector<Refused> refused = {
+        {"line feed in key", {std::string("a\n[Startup]\nx"), std::string("evil")}},
+        {"line feed in value", {std::string("WindowManager"), std::string("vexal\n[Startup]\nx=evil")}},
+        {"carriage return in value", {std::string("WindowManager"), std::string("vexal\r")}},
+        {"equals in key", {std::string("a=b"), std::string("c")}},
+        {"key opens a section", {std::string("[Startup"), std::string("x]")}},
+        {"no arguments", {}},
+        {"key alone", {std::string("WindowManager")}},
+        {"number as key", {int32_t(1), std::string("x")}},
+        {"number as value", {std::string("WindowManager"), int32_t(2)}},
+        {"three strings", {std::string("WindowManager"), std::string("evil"), std::string("x")}},
+        {"two strings and a number", {std::string("WindowManager"), std::string("evil"), int32_t(3)}},
+    };
+    for (const Refused& refusal : refused) {
+        bench::CallResult result = bench::call_with_arguments(FBus, session_test::kService, "/", session_test::kService,
+                                                              "SetConfig", refusal.arguments);
+        EXPECT_EQ(result.outcome, bench::CallOutcome::Error) << refusal.name;
+        EXPECT_EQ(result.error_name, "org.freedesktop.DBus.Error.InvalidArgs") << refusal.name;
     }
     EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), original);
     EXPECT_TRUE(session->running());
