@@ -3,8 +3,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@ using session_test::wait_until;
 
 class VexalSession : public testing::Test, protected session_test::SessionFixture {};
 
-bool has_ended(pid_t pid) {
-    return wait_until([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); });
+// Whether the process is gone from /proc: a child that ends stays there as
+// a zombie until its parent collects it.
+bool has_ended(pid_t pid, std::chrono::milliseconds timeout = 10s) {
+    return wait_until([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }, timeout);
 }
 
 TEST_F(VexalSession, StartsInOrderAndServesTheBusOnlyAfterTheWindowManager) {
@@ -298,6 +302,39 @@ TEST_F(VexalSession, ServesTheBusWhenItsStarterLeftChildEndingsIgnored) {
 
     EXPECT_EQ(call("SetConfig", {"Served", "yes"}).outcome, bench::CallOutcome::Return);
     EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Startup]\nstays=stayer\n\n[Session]\nServed=yes\n");
+}
+
+// A field of the process's status in /proc ("PPid", "State"), empty once
+// the process is gone.
+std::string status_field(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":\t"))
+            return line.substr(field.size() + 2);
+    return "";
+}
+
+TEST_F(VexalSession, CollectsTheChildrenItTookOverFromItsStarterWhileServing) {
+    // The usual start-up script: programs started in the background, then
+    // exec. They end only when the test says so, once the session serves.
+    std::string children = FWork.path() + "/children";
+    std::string gate = FWork.path() + "/children-may-end";
+    std::string child = "{ while [ ! -e '" + gate + "' ]; do sleep 0.01; done; } & ";
+    std::string script = child + "first=$!; " + child + "echo $first $! > '" + children + ".part'; " +
+                         "mv '" + children + ".part' '" + children + "'; exec \"$0\"";
+    auto session = start_serving(environment(), {"/bin/sh", "-c", script});
+    ASSERT_TRUE(wait_until([&] { return FWork.exists("children"); }));
+    std::istringstream pids(FWork.read_file("children"));
+    pid_t first = 0;
+    pid_t second = 0;
+    ASSERT_TRUE(pids >> first >> second);
+    EXPECT_EQ(status_field(first, "PPid"), std::to_string(session->pid()));
+    EXPECT_EQ(status_field(second, "PPid"), std::to_string(session->pid()));
+
+    FWork.write_file("children-may-end", "");
+    EXPECT_TRUE(has_ended(first, 30s)) << status_field(first, "State");
+    EXPECT_TRUE(has_ended(second, 30s)) << status_field(second, "State");
+    EXPECT_EQ(call("SetConfig", {"Served", "yes"}).outcome, bench::CallOutcome::Return);
 }
 
 TEST_F(VexalSession, EndsTheSessionAlsoWhenThePkillRunsCannotStart) {
