@@ -76,14 +76,14 @@ TReplacementFile::TReplacementFile(const std::string& ATarget) : FTarget(link_de
     bool exists = ::stat(FTarget.c_str(), &info) == 0;
     if (!exists && errno != ENOENT)
         raise_cannot_write(ATarget, errno);
-    // A device or a FIFO is only ever written into: replacing a null
-    // device with a file, for one, would harm every program that uses it.
-    if (exists && !S_ISREG(info.st_mode)) {
-        OpenInPlace(ATarget);
-        return;
-    }
+    // Refused here, where a plain open would refuse it, although a target
+    // written in place is opened only at Commit.
     if (int refusal = write_refusal(FTarget))
         raise_cannot_write(ATarget, refusal);
+    // A device or a FIFO is only ever written into: replacing a null
+    // device with a file, for one, would harm every program that uses it.
+    if (exists && !S_ISREG(info.st_mode))
+        return;
     FTempPath = FTarget + ".XXXXXX";
     FDescriptor = ::mkostemp(FTempPath.data(), O_CLOEXEC);
     if (FDescriptor < 0) {
@@ -91,7 +91,6 @@ TReplacementFile::TReplacementFile(const std::string& ATarget) : FTarget(link_de
         FTempPath.clear();
         if (!exists || !is_permission_refusal(error))
             raise_cannot_write(ATarget, error);
-        OpenInPlace(ATarget);
         return;
     }
     ::fchmod(FDescriptor, mode_for(FTarget));
@@ -105,18 +104,20 @@ TReplacementFile::~TReplacementFile() {
         ::unlink(FTempPath.c_str());
 }
 
-void TReplacementFile::OpenInPlace(const std::string& AShownName) {
-    FDescriptor = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (FDescriptor < 0)
-        raise_cannot_write(AShownName, errno);
-}
-
 void TReplacementFile::Write(std::string_view AData) {
-    if (!write_all(FDescriptor, AData))
-        raise_cannot_write(FTarget, errno);
+    FContent.append(AData);
 }
 
 void TReplacementFile::Commit() {
+    // A target written in place is emptied only now, with the whole new
+    // content at hand: a failure before this point leaves it as it was.
+    if (WritesInPlace()) {
+        FDescriptor = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (FDescriptor < 0)
+            raise_cannot_write(FTarget, errno);
+    }
+    if (!write_all(FDescriptor, FContent))
+        raise_cannot_write(FTarget, errno);
     if (WritesInPlace()) {
         if (::close(std::exchange(FDescriptor, -1)) != 0)
             raise_cannot_write(FTarget, errno);

@@ -191,48 +191,15 @@ TEST_F(VexalSessionTargets, LinksToFilesNotMadeYetGetThemWhereTheyPoint) {
     expect_empty_listing_state(FHome.read_file("dotfiles/session.log"));
 }
 
-// Gives the directory back its write permission when the test ends, so
-// that the temporary folder can be removed.
-class ReadOnlyDirectory {
-public:
-    explicit ReadOnlyDirectory(std::string path) : FPath(std::move(path)) { ::chmod(FPath.c_str(), 0555); }
-    ~ReadOnlyDirectory() { ::chmod(FPath.c_str(), 0755); }
-    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
-    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
-
-private:
-    std::string FPath;
-};
-
-// How to start a program so that a directory's permissions hold for it:
-// directly for a user who is not root; for root, through setpriv without
-// the capabilities that pass over permissions (the same user, so the
-// private bus still admits it). Nothing when neither is possible here.
-std::optional<std::vector<std::string>> launcher_held_by_permissions(const std::string& read_only_directory) {
-    if (::geteuid() != 0)
-        return std::vector<std::string>{};
-    std::vector<std::string> launcher = {"setpriv", "--inh-caps=-all", "--bounding-set=-all"};
-    std::vector<std::string> probe(launcher.begin() + 1, launcher.end());
-    // 3 only from the shell that setpriv started, once the directory refused.
-    probe.insert(probe.end(), {"/bin/sh", "-c", "true > '" + read_only_directory + "/probe' || exit 3"});
-    try {
-        bench::RunResult refused = bench::run(launcher.front(), probe, bench::Environment::minimal());
-        if (refused.exit_code == 3)
-            return launcher;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 TEST_F(VexalSessionTargets, AFileInADirectoryThatTakesNoNewFilesIsWrittenInPlace) {
     write_config(kOldConfig);
     write_state("previous session\n");
-    ReadOnlyDirectory config_directory(FHome.path() + "/.config");
-    ReadOnlyDirectory state_directory(FHome.path() + "/.vexal");
-    std::optional<std::vector<std::string>> launcher = launcher_held_by_permissions(FHome.path() + "/.vexal");
+    session_test::ReadOnlyDirectory config_directory(FHome.path() + "/.config");
+    session_test::ReadOnlyDirectory state_directory(FHome.path() + "/.vexal");
+    std::optional<std::vector<std::string>> launcher =
+        session_test::launcher_held_by_permissions(FHome.path() + "/.vexal");
     if (!launcher)
-        GTEST_SKIP() << "runs as root, and setpriv cannot drop the capabilities that pass over a "
-                        "directory's permissions here";
+        GTEST_SKIP() << session_test::kPermissionsCannotHold;
     auto session = start_serving(environment(), *launcher);
 
     expect_set_config_answered();

@@ -555,6 +555,9 @@ struct SaveFailureCase {
     const char* name;
     bool has_state_directory;
     bool has_wmctrl;
+    // A state directory that takes no new files: the state file is then
+    // written in place, not replaced.
+    bool closed_directory;
     const char* report_start;
 };
 
@@ -567,7 +570,17 @@ TEST_P(VexalSessionSaveFailure, KeepsThePreviousStateAndEndsWithoutAReply) {
         write_state(previous);
     if (!GetParam().has_wmctrl)
         remove_program("wmctrl");
-    auto session = start_serving();
+    std::optional<session_test::ReadOnlyDirectory> closed;
+    std::vector<std::string> launcher;
+    if (GetParam().closed_directory) {
+        closed.emplace(FHome.path() + "/.vexal");
+        std::optional<std::vector<std::string>> held =
+            session_test::launcher_held_by_permissions(FHome.path() + "/.vexal");
+        if (!held)
+            GTEST_SKIP() << session_test::kPermissionsCannotHold;
+        launcher = *held;
+    }
+    auto session = start_serving(environment(), launcher);
 
     EXPECT_EQ(call("Shutdown").outcome, bench::CallOutcome::NoReply);
     EXPECT_EQ(session->wait_exit(), 217);
@@ -589,8 +602,10 @@ TEST_P(VexalSessionSaveFailure, KeepsThePreviousStateAndEndsWithoutAReply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VexalSessionSaveFailure,
-    testing::Values(SaveFailureCase{"WmctrlMissing", true, false, "EProcess: Executable not found: \"wmctrl\""},
-                    SaveFailureCase{"StateDirectoryMissing", false, true, "EInOutError: Cannot write \""}),
+    testing::Values(SaveFailureCase{"WmctrlMissing", true, false, false, "EProcess: Executable not found: \"wmctrl\""},
+                    SaveFailureCase{"WmctrlMissingInAClosedDirectory", true, false, true,
+                                    "EProcess: Executable not found: \"wmctrl\""},
+                    SaveFailureCase{"StateDirectoryMissing", false, true, false, "EInOutError: Cannot write \""}),
     session_test::CaseName());
 
 xcb_window_t create_named_window(bench::XClient& x, const std::string& name) {
