@@ -17,15 +17,25 @@ namespace {
 // As many links in a row as the kernel itself follows.
 constexpr int kMostLinksFollowed = 40;
 
+[[noreturn]] void raise_cannot_write(const std::string& target, int error) {
+    throw EInOutError("Cannot write \"" + target + "\": " + std::strerror(error));
+}
+
+bool is_link(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 // Where the target's chain of links ends, even when nothing is there yet:
 // a dot file kept in a folder of its own is often linked into the home
 // directory before it was ever written, and it belongs where the link
-// points, the link staying in place.
+// points, the link staying in place. A chain longer than the kernel
+// follows is refused as the kernel refuses it; going on from where the
+// hops stopped would put the new file in place of a link in mid-chain.
 std::string link_destination(const std::string& target) {
     std::string path = target;
     for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        if (!is_link(path))
             return path;
         char buffer[PATH_MAX];
         ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
@@ -37,6 +47,8 @@ std::string link_destination(const std::string& target) {
             destination.insert(0, path.substr(0, path.rfind('/') + 1));
         path = destination;
     }
+    if (is_link(path))
+        raise_cannot_write(target, ELOOP);
     return path;
 }
 
@@ -63,10 +75,6 @@ int write_refusal(const std::string& target) {
 // leaves writing an existing file in place as the plain way.
 bool is_permission_refusal(int error) {
     return error == EACCES || error == EPERM;
-}
-
-[[noreturn]] void raise_cannot_write(const std::string& target, int error) {
-    throw EInOutError("Cannot write \"" + target + "\": " + std::strerror(error));
 }
 
 }  // namespace

@@ -18,9 +18,10 @@
 // in one go; dropped before, it is left untouched.
 class TReplacementFile : public TObject {
 public:
-    // Raises EInOutError when the target exists but may not be written, or
+    // Raises EInOutError when the target exists but may not be written,
     // when it is missing and cannot be created in its directory (which is
-    // not created here).
+    // not created here), or when it lies behind more links in a row than
+    // the kernel follows ("Too many levels of symbolic links").
     explicit TReplacementFile(const std::string& ATarget);
     ~TReplacementFile() override;
     TReplacementFile(const TReplacementFile&) = delete;
