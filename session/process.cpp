@@ -211,10 +211,10 @@ int run_shell_command(const std::string& ACommandLine) {
     return wait_for(pid);
 }
 
-bool reap_if_ended(pid_t APid) {
+void reap_ended_children(const std::function<void(pid_t)>& AEnded) {
     int status = 0;
-    pid_t result = ::waitpid(APid, &status, WNOHANG);
-    return result == APid || (result < 0 && errno == ECHILD);
+    for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;)
+        AEnded(ended);
 }
 
 void take_back_child_endings() {

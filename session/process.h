@@ -49,8 +49,11 @@ std::string run_program_capturing(const std::string& AName,
 // executed, -1 when no process could be made for it (a refused fork).
 int run_shell_command(const std::string& ACommandLine);
 
-// Collects the child if it has ended, without waiting; true when it has.
-bool reap_if_ended(pid_t APid);
+// Collects every child that has ended, without waiting, and passes each
+// one's pid to `AEnded`: also the children that the process took over from
+// whoever started it (a shell that started programs in the background
+// before it executed this one), which no one else would ever collect.
+void reap_ended_children(const std::function<void(pid_t)>& AEnded);
 
 // Puts SIGCHLD back to its default. Whoever started the process may have
 // left it ignored, and then the kernel collects ended children itself: a

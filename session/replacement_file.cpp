@@ -17,15 +17,25 @@ namespace {
 // As many links in a row as the kernel itself follows.
 constexpr int kMostLinksFollowed = 40;
 
+[[noreturn]] void raise_cannot_write(const std::string& target, int error) {
+    throw EInOutError("Cannot write \"" + target + "\": " + std::strerror(error));
+}
+
+bool is_link(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 // Where the target's chain of links ends, even when nothing is there yet:
 // a dot file kept in a folder of its own is often linked into the home
 // directory before it was ever written, and it belongs where the link
-// points, the link staying in place.
+// points, the link staying in place. A chain longer than the kernel
+// follows is refused as the kernel refuses it; going on from where the
+// hops stopped would put the new file in place of a link in mid-chain.
 std::string link_destination(const std::string& target) {
     std::string path = target;
     for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        if (!is_link(path))
             return path;
         char buffer[PATH_MAX];
         ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
@@ -37,6 +47,8 @@ std::string link_destination(const std::string& target) {
             destination.insert(0, path.substr(0, path.rfind('/') + 1));
         path = destination;
     }
+    if (is_link(path))
+        raise_cannot_write(target, ELOOP);
     return path;
 }
 
@@ -65,10 +77,6 @@ bool is_permission_refusal(int error) {
     return error == EACCES || error == EPERM;
 }
 
-[[noreturn]] void raise_cannot_write(const std::string& target, int error) {
-    throw EInOutError("Cannot write \"" + target + "\": " + std::strerror(error));
-}
-
 }  // namespace
 
 TReplacementFile::TReplacementFile(const std::string& ATarget) : FTarget(link_destination(ATarget)) {
@@ -76,14 +84,14 @@ TReplacementFile::TReplacementFile(const std::string& ATarget) : FTarget(link_de
     bool exists = ::stat(FTarget.c_str(), &info) == 0;
     if (!exists && errno != ENOENT)
         raise_cannot_write(ATarget, errno);
-    // A device or a FIFO is only ever written into: replacing a null
-    // device with a file, for one, would harm every program that uses it.
-    if (exists && !S_ISREG(info.st_mode)) {
-        OpenInPlace(ATarget);
-        return;
-    }
+    // Refused here, where a plain open would refuse it, although a target
+    // written in place is opened only at Commit.
     if (int refusal = write_refusal(FTarget))
         raise_cannot_write(ATarget, refusal);
+    // A device or a FIFO is only ever written into: replacing a null
+    // device with a file, for one, would harm every program that uses it.
+    if (exists && !S_ISREG(info.st_mode))
+        return;
     FTempPath = FTarget + ".XXXXXX";
     FDescriptor = ::mkostemp(FTempPath.data(), O_CLOEXEC);
     if (FDescriptor < 0) {
@@ -91,7 +99,6 @@ TReplacementFile::TReplacementFile(const std::string& ATarget) : FTarget(link_de
         FTempPath.clear();
         if (!exists || !is_permission_refusal(error))
             raise_cannot_write(ATarget, error);
-        OpenInPlace(ATarget);
         return;
     }
     ::fchmod(FDescriptor, mode_for(FTarget));
@@ -105,18 +112,20 @@ TReplacementFile::~TReplacementFile() {
         ::unlink(FTempPath.c_str());
 }
 
-void TReplacementFile::OpenInPlace(const std::string& AShownName) {
-    FDescriptor = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (FDescriptor < 0)
-        raise_cannot_write(AShownName, errno);
-}
-
 void TReplacementFile::Write(std::string_view AData) {
-    if (!write_all(FDescriptor, AData))
-        raise_cannot_write(FTarget, errno);
+    FContent.append(AData);
 }
 
 void TReplacementFile::Commit() {
+    // A target written in place is emptied only now, with the whole new
+    // content at hand: a failure before this point leaves it as it was.
+    if (WritesInPlace()) {
+        FDescriptor = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (FDescriptor < 0)
+            raise_cannot_write(FTarget, errno);
+    }
+    if (!write_all(FDescriptor, FContent))
+        raise_cannot_write(FTarget, errno);
     if (WritesInPlace()) {
         if (::close(std::exchange(FDescriptor, -1)) != 0)
             raise_cannot_write(FTarget, errno);

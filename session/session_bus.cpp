@@ -69,10 +69,12 @@ bool take_string(DBusMessageIter& AIterator, std::string& AText) {
     return true;
 }
 
+// Exactly two strings: a call with more is as malformed as one with fewer.
 bool read_key_and_value(DBusMessage* AMessage, std::string& AKey, std::string& AValue) {
     DBusMessageIter arguments;
     return dbus_message_iter_init(AMessage, &arguments) && take_string(arguments, AKey) &&
-           dbus_message_iter_next(&arguments) && take_string(arguments, AValue);
+           dbus_message_iter_next(&arguments) && take_string(arguments, AValue) &&
+           !dbus_message_iter_next(&arguments);
 }
 
 }  // namespace

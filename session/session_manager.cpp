@@ -39,9 +39,10 @@ void TSessionManager::LoadConfig() {
 
 void TSessionManager::StartWindowManager() {
     pid_t window_manager = start_program(FWindowManager);
-    // The window manager usually lasts the whole session: startup programs
-    // that end meanwhile are collected as they end, not left as zombies.
-    wait_for_child(window_manager, [this](pid_t AEnded) { std::erase(FRunningStartupPrograms, AEnded); });
+    // The window manager usually lasts the whole session: other children
+    // that end meanwhile (startup programs, and programs taken over from
+    // the starter) are collected as they end, not left as zombies.
+    wait_for_child(window_manager, [this](pid_t AEnded) { ForgetEndedChild(AEnded); });
 }
 
 void TSessionManager::StartStartupPrograms() {
@@ -50,6 +51,10 @@ void TSessionManager::StartStartupPrograms() {
         FRunningStartupPrograms.push_back(start_program(startup_program(FStartupPrograms[i])));
 }
 
-void TSessionManager::ReapStartupPrograms() {
-    std::erase_if(FRunningStartupPrograms, reap_if_ended);
+void TSessionManager::ReapEndedChildren() {
+    reap_ended_children([this](pid_t AEnded) { ForgetEndedChild(AEnded); });
+}
+
+void TSessionManager::ForgetEndedChild(pid_t AEnded) {
+    std::erase(FRunningStartupPrograms, AEnded);
 }

@@ -25,8 +25,8 @@ public:
     void LoadConfig();
     void StartWindowManager();
     void StartStartupPrograms();
-    // Collects the startup programs that have ended, without waiting.
-    void ReapStartupPrograms();
+    // Collects every child that has ended, without waiting.
+    void ReapEndedChildren();
 
     // Session state.
     void SaveSession();
@@ -44,6 +44,8 @@ private:
     bool HandleDBusMessage(DBusMessage* AMessage);
     void HandleSetConfigCall(DBusMessage* AMessage);
     void Reply(DBusMessage* AReply);
+    // A startup program that was collected leaves the list of those running.
+    void ForgetEndedChild(pid_t AEnded);
 
     std::string FConfigFile;
     std::string FWindowManager;

@@ -29,7 +29,7 @@ void sleep_milliseconds(long milliseconds) {
     manager.StartWindowManager();
     for (;;) {
         manager.HandleDBusMessages();
-        manager.ReapStartupPrograms();
+        manager.ReapEndedChildren();
         sleep_milliseconds(100);
     }
 }

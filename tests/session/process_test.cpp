@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "bench.h"
 #include "process.h"
@@ -165,14 +166,25 @@ TEST_F(ProcessLayer, ShellRunIgnoresInterruptsWhileWaitingAndGivesTheShellThemBa
     EXPECT_FALSE(sigismember(&blocked, SIGCHLD));
 }
 
-TEST_F(ProcessLayer, EndedProgramsAreReapedWithoutWaiting) {
+TEST_F(ProcessLayer, EveryEndedChildIsReapedWithoutWaiting) {
     std::string gate = FWork.path() + "/gate";
     script("waits", "while [ ! -e '" + gate + "' ]; do sleep 0.01; done\n");
-    pid_t pid = start_program("waits");
-    EXPECT_FALSE(reap_if_ended(pid));
+    pid_t program = start_program("waits");
+    // A child that was never started as a program of ours, as one taken
+    // over from a shell that executed this process.
+    pid_t other = ::fork();
+    if (other == 0)
+        ::_exit(0);
+    std::vector<pid_t> reaped;
+    auto reap = [&] { reap_ended_children([&](pid_t AEnded) { reaped.push_back(AEnded); }); };
+
+    EXPECT_TRUE(session_test::wait_until([&] { reap(); return !reaped.empty(); }));
+    EXPECT_EQ(reaped, std::vector<pid_t>{other}) << "reaped one still running, or waited";
     FWork.write_file("gate", "");
-    EXPECT_TRUE(session_test::wait_until([&] { return reap_if_ended(pid); }));
-    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << "left a zombie";
+    EXPECT_TRUE(session_test::wait_until([&] { reap(); return reaped.size() == 2; }));
+    EXPECT_EQ(reaped, (std::vector<pid_t>{other, program}));
+    for (pid_t pid : {program, other})
+        EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid))) << "left a zombie";
 }
 
 }  // namespace

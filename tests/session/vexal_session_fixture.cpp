@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "session_fixture.h"
@@ -147,6 +148,30 @@ pid_t SessionFixture::started_pid(const std::string& name) const {
 
 bool SessionFixture::was_stopped(const std::string& name) const {
     return wait_until([&] { return FWork.exists("stopped-" + name); });
+}
+
+ReadOnlyDirectory::ReadOnlyDirectory(std::string path) : FPath(std::move(path)) {
+    ::chmod(FPath.c_str(), 0555);
+}
+
+ReadOnlyDirectory::~ReadOnlyDirectory() {
+    ::chmod(FPath.c_str(), 0755);
+}
+
+std::optional<std::vector<std::string>> launcher_held_by_permissions(const std::string& read_only_directory) {
+    if (::geteuid() != 0)
+        return std::vector<std::string>{};
+    std::vector<std::string> launcher = {"setpriv", "--inh-caps=-all", "--bounding-set=-all"};
+    std::vector<std::string> probe(launcher.begin() + 1, launcher.end());
+    // 3 only from the shell that setpriv started, once the directory refused.
+    probe.insert(probe.end(), {"/bin/sh", "-c", "true > '" + read_only_directory + "/probe' || exit 3"});
+    try {
+        bench::RunResult refused = bench::run(launcher.front(), probe, bench::Environment::minimal());
+        if (refused.exit_code == 3)
+            return launcher;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
 }
 
 bool is_stamp_line(const std::string& line) {

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,29 @@ public:
     bench::TempDir FBin;
     bench::TempDir FWork;
 };
+
+// Takes a directory's write permission, so that it takes no new files,
+// and gives it back when the test ends, so that the temporary folder can
+// be removed.
+class ReadOnlyDirectory {
+public:
+    explicit ReadOnlyDirectory(std::string path);
+    ~ReadOnlyDirectory();
+    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+
+private:
+    std::string FPath;
+};
+
+// How to start a program so that a directory's permissions hold for it:
+// directly for a user who is not root; for root, through setpriv without
+// the capabilities that pass over permissions (the same user, so the
+// private bus still admits it). Nothing when neither is possible here.
+std::optional<std::vector<std::string>> launcher_held_by_permissions(const std::string& read_only_directory);
+// Why a test that needs such a launcher skips when there is none.
+inline constexpr const char* kPermissionsCannotHold =
+    "runs as root, and setpriv cannot drop the capabilities that pass over a directory's permissions here";
 
 // Whether the line is a stamp line of the state file.
 bool is_stamp_line(const std::string& line);

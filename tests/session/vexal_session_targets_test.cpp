@@ -27,6 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using session_test::is_stamp_line;
+using session_test::PrintTo;
 using session_test::lines_of;
 using session_test::wait_until;
 
@@ -35,7 +36,13 @@ constexpr const char* kStateLink = ".vexal/session.log";
 const std::string kOldConfig = "[Session]\nWindowManager=vexal\n";
 const std::string kNewConfig = "[Session]\nWindowManager=openbox\n";
 
-class VexalSessionTargets : public testing::Test, protected session_test::SessionFixture {
+// A link below the temporary HOME and where it points.
+struct Link {
+    std::string relative;
+    std::string destination;
+};
+
+class TargetsFixture : protected session_test::SessionFixture {
 protected:
     // Links the file below the temporary HOME to `destination`.
     void link_to(const std::string& relative, const std::string& destination) const {
@@ -47,6 +54,26 @@ protected:
     bool still_links_to(const std::string& relative, const std::string& destination) const {
         std::filesystem::path link = FHome.path() + "/" + relative;
         return std::filesystem::is_symlink(link) && std::filesystem::read_symlink(link) == destination;
+    }
+
+    // `count` relative links in a row from `relative` to `destination`,
+    // both below HOME one folder down: the first link in the file's place,
+    // the others in a folder of their own, each pointing at the next.
+    std::vector<Link> link_chain(const std::string& relative, int count, const std::string& destination) const {
+        std::string folder = "chain-" + std::filesystem::path(relative).filename().string();
+        auto chain_link = [&](int k) { return folder + "/link-" + std::to_string(k); };
+        std::vector<Link> chain;
+        for (int k = 1; k <= count; ++k) {
+            Link link {k == 1 ? relative : chain_link(k), "../" + (k == count ? destination : chain_link(k + 1))};
+            link_to(link.relative, link.destination);
+            chain.push_back(link);
+        }
+        return chain;
+    }
+
+    void expect_links_kept(const std::vector<Link>& links) const {
+        for (const Link& link : links)
+            EXPECT_TRUE(still_links_to(link.relative, link.destination)) << link.relative << " was replaced";
     }
 
     void expect_set_config_answered() const {
@@ -62,6 +89,8 @@ protected:
         EXPECT_EQ(output.back(), "Session ended.");
     }
 };
+
+class VexalSessionTargets : public testing::Test, protected TargetsFixture {};
 
 // The state a Shutdown writes while no window is listed.
 void expect_empty_listing_state(const std::string& state) {
@@ -191,48 +220,15 @@ TEST_F(VexalSessionTargets, LinksToFilesNotMadeYetGetThemWhereTheyPoint) {
     expect_empty_listing_state(FHome.read_file("dotfiles/session.log"));
 }
 
-// Gives the directory back its write permission when the test ends, so
-// that the temporary folder can be removed.
-class ReadOnlyDirectory {
-public:
-    explicit ReadOnlyDirectory(std::string path) : FPath(std::move(path)) { ::chmod(FPath.c_str(), 0555); }
-    ~ReadOnlyDirectory() { ::chmod(FPath.c_str(), 0755); }
-    ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
-    ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
-
-private:
-    std::string FPath;
-};
-
-// How to start a program so that a directory's permissions hold for it:
-// directly for a user who is not root; for root, through setpriv without
-// the capabilities that pass over permissions (the same user, so the
-// private bus still admits it). Nothing when neither is possible here.
-std::optional<std::vector<std::string>> launcher_held_by_permissions(const std::string& read_only_directory) {
-    if (::geteuid() != 0)
-        return std::vector<std::string>{};
-    std::vector<std::string> launcher = {"setpriv", "--inh-caps=-all", "--bounding-set=-all"};
-    std::vector<std::string> probe(launcher.begin() + 1, launcher.end());
-    // 3 only from the shell that setpriv started, once the directory refused.
-    probe.insert(probe.end(), {"/bin/sh", "-c", "true > '" + read_only_directory + "/probe' || exit 3"});
-    try {
-        bench::RunResult refused = bench::run(launcher.front(), probe, bench::Environment::minimal());
-        if (refused.exit_code == 3)
-            return launcher;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 TEST_F(VexalSessionTargets, AFileInADirectoryThatTakesNoNewFilesIsWrittenInPlace) {
     write_config(kOldConfig);
     write_state("previous session\n");
-    ReadOnlyDirectory config_directory(FHome.path() + "/.config");
-    ReadOnlyDirectory state_directory(FHome.path() + "/.vexal");
-    std::optional<std::vector<std::string>> launcher = launcher_held_by_permissions(FHome.path() + "/.vexal");
+    session_test::ReadOnlyDirectory config_directory(FHome.path() + "/.config");
+    session_test::ReadOnlyDirectory state_directory(FHome.path() + "/.vexal");
+    std::optional<std::vector<std::string>> launcher =
+        session_test::launcher_held_by_permissions(FHome.path() + "/.vexal");
     if (!launcher)
-        GTEST_SKIP() << "runs as root, and setpriv cannot drop the capabilities that pass over a "
-                        "directory's permissions here";
+        GTEST_SKIP() << session_test::kPermissionsCannotHold;
     auto session = start_serving(environment(), *launcher);
 
     expect_set_config_answered();
@@ -240,5 +236,76 @@ TEST_F(VexalSessionTargets, AFileInADirectoryThatTakesNoNewFilesIsWrittenInPlace
     expect_shutdown_answered(*session);
     expect_empty_listing_state(state_file());
 }
+
+}  // namespace
+
+namespace {
+
+// Whether opening the path fails as the kernel fails a loop of links.
+bool kernel_refuses_as_a_loop(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    return fd < 0 && errno == ELOOP;
+}
+
+// The kernel follows 40 links in a row; both files are written through a
+// chain that long, and every link stays.
+TEST_F(VexalSessionTargets, ChainsOfAsManyLinksAsTheKernelFollowsAreWrittenThrough) {
+    FHome.write_file("real/vexal-session.conf", kOldConfig);
+    FHome.write_file("real/session.log", "previous session\n");
+    std::vector<Link> config_chain = link_chain(kConfigLink, 40, "real/vexal-session.conf");
+    std::vector<Link> state_chain = link_chain(kStateLink, 40, "real/session.log");
+    ASSERT_FALSE(kernel_refuses_as_a_loop(FHome.path() + "/" + kStateLink));
+    auto session = start_serving();
+
+    expect_set_config_answered();
+    EXPECT_EQ(FHome.read_file("real/vexal-session.conf"), kNewConfig);
+    expect_shutdown_answered(*session);
+    expect_empty_listing_state(FHome.read_file("real/session.log"));
+    expect_links_kept(config_chain);
+    expect_links_kept(state_chain);
+}
+
+struct LongChainCase {
+    const char* name;
+    const char* file;   // below HOME
+    const char* member;
+    std::vector<std::string> arguments;
+    int links;
+};
+
+class VexalSessionLongChain : public testing::TestWithParam<LongChainCase>, protected TargetsFixture {};
+
+TEST_P(VexalSessionLongChain, IsRefusedAsTheKernelRefusesItAndLeftAsItWas) {
+    const LongChainCase& chain_case = GetParam();
+    const std::string real = std::string("real/") + std::filesystem::path(chain_case.file).filename().string();
+    const std::string previous = "; kept as it was\n";
+    FHome.write_file(real, previous);
+    std::vector<Link> chain = link_chain(chain_case.file, chain_case.links, real);
+    const std::string shown = FHome.path() + "/" + chain_case.file;
+    ASSERT_TRUE(kernel_refuses_as_a_loop(shown));
+    auto session = start_serving();
+
+    EXPECT_EQ(call(chain_case.member, chain_case.arguments).outcome, bench::CallOutcome::NoReply);
+    EXPECT_EQ(session->wait_exit(), 217);
+    EXPECT_EQ(FHome.read_file(real), previous);
+    expect_links_kept(chain);
+    std::filesystem::path chain_folder = FHome.path() / std::filesystem::path(chain.back().relative).parent_path();
+    std::size_t in_chain_folder = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(chain_folder))
+        ++in_chain_folder;
+    EXPECT_EQ(in_chain_folder, static_cast<std::size_t>(chain_case.links - 1)) << "a file was left beside the links";
+    std::vector<std::string> report = session->stderr_lines();
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(report[1], "EInOutError: Cannot write \"" + shown + "\": Too many levels of symbolic links");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VexalSessionLongChain,
+    testing::Values(LongChainCase{"StateOneLinkTooMany", kStateLink, "Shutdown", {}, 41},
+                    LongChainCase{"State45Links", kStateLink, "Shutdown", {}, 45},
+                    LongChainCase{"Config45Links", kConfigLink, "SetConfig", {"WindowManager", "openbox"}, 45}),
+    session_test::CaseName());
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@ using session_test::wait_until;
 
 class VexalSession : public testing::Test, protected session_test::SessionFixture {};
 
-bool has_ended(pid_t pid) {
-    return wait_until([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); });
+// Whether the process is gone from /proc: a child that ends stays there as
+// a zombie until its parent collects it.
+bool has_ended(pid_t pid, std::chrono::milliseconds timeout = 10s) {
+    return wait_until([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }, timeout);
 }
 
 TEST_F(VexalSession, StartsInOrderAndServesTheBusOnlyAfterTheWindowManager) {
@@ -198,22 +202,28 @@ TEST_F(VexalSession, RefusesSettingsThatAreNotOneKeyAndOneValue) {
     write_config(original);
     auto session = start_serving();
 
-    const std::vector<std::vector<bench::CallArgument>> refused = {
-        {std::string("a\n[Startup]\nx"), std::string("evil")},
-        {std::string("WindowManager"), std::string("vexal\n[Startup]\nx=evil")},
-        {std::string("WindowManager"), std::string("vexal\r")},
-        {std::string("a=b"), std::string("c")},
-        {std::string("[Startup"), std::string("x]")},
-        {},
-        {std::string("WindowManager")},
-        {int32_t(1), std::string("x")},
-        {std::string("WindowManager"), int32_t(2)},
+    struct Refused {
+        const char* name;
+        std::vector<bench::CallArgument> arguments;
     };
-    for (std::size_t i = 0; i < refused.size(); ++i) {
-        bench::CallResult result = bench::call_with_arguments(FBus, session_test::kService, "/",
-                                                              session_test::kService, "SetConfig", refused[i]);
-        EXPECT_EQ(result.outcome, bench::CallOutcome::Error) << "case " << i;
-        EXPECT_EQ(result.error_name, "org.freedesktop.DBus.Error.InvalidArgs") << "case " << i;
+    const std::vector<Refused> refused = {
+        {"line feed in key", {std::string("a\n[Startup]\nx"), std::string("evil")}},
+        {"line feed in value", {std::string("WindowManager"), std::string("vexal\n[Startup]\nx=evil")}},
+        {"carriage return in value", {std::string("WindowManager"), std::string("vexal\r")}},
+        {"equals in key", {std::string("a=b"), std::string("c")}},
+        {"key opens a section", {std::string("[Startup"), std::string("x]")}},
+        {"no arguments", {}},
+        {"key alone", {std::string("WindowManager")}},
+        {"number as key", {int32_t(1), std::string("x")}},
+        {"number as value", {std::string("WindowManager"), int32_t(2)}},
+        {"three strings", {std::string("WindowManager"), std::string("evil"), std::string("x")}},
+        {"two strings and a number", {std::string("WindowManager"), std::string("evil"), int32_t(3)}},
+    };
+    for (const Refused& refusal : refused) {
+        bench::CallResult result = bench::call_with_arguments(FBus, session_test::kService, "/", session_test::kService,
+                                                              "SetConfig", refusal.arguments);
+        EXPECT_EQ(result.outcome, bench::CallOutcome::Error) << refusal.name;
+        EXPECT_EQ(result.error_name, "org.freedesktop.DBus.Error.InvalidArgs") << refusal.name;
     }
     EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), original);
     EXPECT_TRUE(session->running());
@@ -292,6 +302,39 @@ TEST_F(VexalSession, ServesTheBusWhenItsStarterLeftChildEndingsIgnored) {
 
     EXPECT_EQ(call("SetConfig", {"Served", "yes"}).outcome, bench::CallOutcome::Return);
     EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Startup]\nstays=stayer\n\n[Session]\nServed=yes\n");
+}
+
+// A field of the process's status in /proc ("PPid", "State"), empty once
+// the process is gone.
+std::string status_field(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":\t"))
+            return line.substr(field.size() + 2);
+    return "";
+}
+
+TEST_F(VexalSession, CollectsTheChildrenItTookOverFromItsStarterWhileServing) {
+    // The usual start-up script: programs started in the background, then
+    // exec. They end only when the test says so, once the session serves.
+    std::string children = FWork.path() + "/children";
+    std::string gate = FWork.path() + "/children-may-end";
+    std::string child = "{ while [ ! -e '" + gate + "' ]; do sleep 0.01; done; } & ";
+    std::string script = child + "first=$!; " + child + "echo $first $! > '" + children + ".part'; " +
+                         "mv '" + children + ".part' '" + children + "'; exec \"$0\"";
+    auto session = start_serving(environment(), {"/bin/sh", "-c", script});
+    ASSERT_TRUE(wait_until([&] { return FWork.exists("children"); }));
+    std::istringstream pids(FWork.read_file("children"));
+    pid_t first = 0;
+    pid_t second = 0;
+    ASSERT_TRUE(pids >> first >> second);
+    EXPECT_EQ(status_field(first, "PPid"), std::to_string(session->pid()));
+    EXPECT_EQ(status_field(second, "PPid"), std::to_string(session->pid()));
+
+    FWork.write_file("children-may-end", "");
+    EXPECT_TRUE(has_ended(first, 30s)) << status_field(first, "State");
+    EXPECT_TRUE(has_ended(second, 30s)) << status_field(second, "State");
+    EXPECT_EQ(call("SetConfig", {"Served", "yes"}).outcome, bench::CallOutcome::Return);
 }
 
 TEST_F(VexalSession, EndsTheSessionAlsoWhenThePkillRunsCannotStart) {
@@ -512,6 +555,9 @@ struct SaveFailureCase {
     const char* name;
     bool has_state_directory;
     bool has_wmctrl;
+    // A state directory that takes no new files: the state file is then
+    // written in place, not replaced.
+    bool closed_directory;
     const char* report_start;
 };
 
@@ -524,7 +570,17 @@ TEST_P(VexalSessionSaveFailure, KeepsThePreviousStateAndEndsWithoutAReply) {
         write_state(previous);
     if (!GetParam().has_wmctrl)
         remove_program("wmctrl");
-    auto session = start_serving();
+    std::optional<session_test::ReadOnlyDirectory> closed;
+    std::vector<std::string> launcher;
+    if (GetParam().closed_directory) {
+        closed.emplace(FHome.path() + "/.vexal");
+        std::optional<std::vector<std::string>> held =
+            session_test::launcher_held_by_permissions(FHome.path() + "/.vexal");
+        if (!held)
+            GTEST_SKIP() << session_test::kPermissionsCannotHold;
+        launcher = *held;
+    }
+    auto session = start_serving(environment(), launcher);
 
     EXPECT_EQ(call("Shutdown").outcome, bench::CallOutcome::NoReply);
     EXPECT_EQ(session->wait_exit(), 217);
@@ -546,8 +602,10 @@ TEST_P(VexalSessionSaveFailure, KeepsThePreviousStateAndEndsWithoutAReply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VexalSessionSaveFailure,
-    testing::Values(SaveFailureCase{"WmctrlMissing", true, false, "EProcess: Executable not found: \"wmctrl\""},
-                    SaveFailureCase{"StateDirectoryMissing", false, true, "EInOutError: Cannot write \""}),
+    testing::Values(SaveFailureCase{"WmctrlMissing", true, false, false, "EProcess: Executable not found: \"wmctrl\""},
+                    SaveFailureCase{"WmctrlMissingInAClosedDirectory", true, false, true,
+                                    "EProcess: Executable not found: \"wmctrl\""},
+                    SaveFailureCase{"StateDirectoryMissing", false, true, false, "EInOutError: Cannot write \""}),
     session_test::CaseName());
 
 xcb_window_t create_named_window(bench::XClient& x, const std::string& name) {
