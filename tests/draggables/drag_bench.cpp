@@ -106,12 +106,7 @@ void DragBench::burst(At from, At step, int motions) {
 }
 
 bool DragBench::wait_image(xcb_drawable_t drawable, int x, int y, const bench::Image& expected) {
-    return FClient->wait_until(
-        [&] {
-            return FClient->get_image(drawable, x, y, expected.width(), expected.height()) ==
-                   expected;
-        },
-        5s);
+    return FClient->wait_for_image(drawable, x, y, expected, 5s) == expected;
 }
 
 xcb_window_t DragBench::cover(At at, int width, int height) {

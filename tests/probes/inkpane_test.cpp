@@ -84,6 +84,9 @@ TEST_F(Inkpane, TracesItsStartDrawsInTheServerFontAndEndsOnAnyKey) {
 
 TEST_F(Inkpane, RedrawsEverythingOnEachExposeAndCleansUpWhenItsConnectionEnds) {
     xcb_window_t window = start();
+    // The printed lines come with the flush, not with the server's drawing:
+    // a clear sent now could reach the server first, and the drawing after it.
+    ASSERT_TRUE(probes_test::wait_until_shows(FClient, window, expected_picture()));
     xcb_clear_area(FClient.connection(), 0, window, 0, 0, 0, 0);
     FClient.sync();
     ASSERT_EQ(FClient.get_image(window, 0, 0, kWidth, kHeight).count(0xFFFFFF), kWidth * kHeight);

@@ -40,7 +40,7 @@ protected:
     }
 
     // Nothing in the output marks a finished drawing: the pixels do.
-    bool shows_the_shapes(xcb_window_t window) {
+    ::testing::AssertionResult shows_the_shapes(xcb_window_t window) {
         return probes_test::wait_until_shows(FClient, window, expected_picture());
     }
 };

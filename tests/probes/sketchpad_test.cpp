@@ -37,6 +37,10 @@ Lines start_lines(const std::string& gc_line) {
             kFlushLine};
 }
 
+bool shows_the_square(const bench::Image& window) {
+    return window.count(kRed) == 100 * 100;
+}
+
 class Sketchpad : public probes_test::ProgramOnServer {
 protected:
     // Starts sketchpad and waits until Run has answered the Expose of the
@@ -62,7 +66,8 @@ TEST_F(Sketchpad, NarratesItsStartDrawsARedSquareAndEndsOnAKey) {
     EXPECT_TRUE(gc_line().starts_with("Graphics context created: ")) << gc_line();
     probes_test::expect_geometry(FClient, window, {0, 0, 400, 300, 10});
 
-    bench::Image image = FClient.get_image(window, 0, 0, 400, 300);
+    // The lines tell what was sent; the square is read once it shows.
+    bench::Image image = FClient.wait_for_image(window, 0, 0, 400, 300, shows_the_square);
     EXPECT_EQ(image.count(kRed), 100 * 100);
     EXPECT_EQ(image.pixel(50, 50), kRed);
     EXPECT_EQ(image.pixel(149, 149), kRed);

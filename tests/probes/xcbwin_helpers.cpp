@@ -12,12 +12,14 @@ xcb_window_t ProgramOnServer::start_program(const std::string& name) {
     return FClient.wait_for_window_of(FProgram->pid());
 }
 
-bool wait_until_shows(bench::XClient& client, xcb_window_t window,
-                      const bench::Image& expected) {
-    return client.wait_until([&] {
-        return client.get_image(window, 0, 0, expected.width(), expected.height())
-                   .differences(expected) == 0;
-    });
+::testing::AssertionResult wait_until_shows(bench::XClient& client, xcb_window_t window,
+                                            const bench::Image& expected) {
+    const int differences = client.wait_for_image(window, 0, 0, expected).differences(expected);
+    if (differences == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << differences << " of " << expected.width() * expected.height()
+           << " pixels still differ from the expected picture";
 }
 
 void expect_geometry(bench::XClient& client, xcb_window_t window, const bench::Geometry& expected) {

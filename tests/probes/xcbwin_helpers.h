@@ -26,9 +26,10 @@ protected:
 };
 
 // A drawing reaches the server some time after the program's flush:
-// waits until the window's top-left corner shows `expected`.
-bool wait_until_shows(bench::XClient& client, xcb_window_t window,
-                      const bench::Image& expected);
+// waits until the window's top-left corner shows `expected`, and fails
+// with the number of pixels that still differ when it never does.
+::testing::AssertionResult wait_until_shows(bench::XClient& client, xcb_window_t window,
+                                            const bench::Image& expected);
 
 // Checks where the window lies on its parent, its size and its border.
 void expect_geometry(bench::XClient& client, xcb_window_t window, const bench::Geometry& expected);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <xcb/res.h>
 
@@ -222,6 +223,26 @@ Image XClient::get_image(xcb_drawable_t drawable, int x, int y, int width, int h
 Image XClient::get_image(xcb_drawable_t drawable) {
     pixels::RgbImage image = pixels::read_rgb(FConnection, drawable);
     return Image(image.width, image.height, std::move(image.pixels));
+}
+
+Image XClient::wait_for_image(xcb_drawable_t drawable, int x, int y, int width, int height,
+                              const std::function<bool(const Image&)>& shows,
+                              std::chrono::milliseconds timeout) {
+    std::optional<Image> last;
+    wait_until(
+        [&] {
+            last = get_image(drawable, x, y, width, height);
+            return shows(*last);
+        },
+        timeout);
+    return *last;
+}
+
+Image XClient::wait_for_image(xcb_drawable_t drawable, int x, int y, const Image& expected,
+                              std::chrono::milliseconds timeout) {
+    return wait_for_image(
+        drawable, x, y, expected.width(), expected.height(),
+        [&](const Image& shown) { return shown == expected; }, timeout);
 }
 
 void XClient::screenshot_png(const std::string& path, xcb_window_t window) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -90,6 +91,17 @@ public:
     // --- pixels
     Image get_image(xcb_drawable_t drawable, int x, int y, int width, int height);
     Image get_image(xcb_drawable_t drawable);   // whole drawable
+    // A program's drawing reaches the server with its flush, which may come
+    // after the line it printed. Reads the region again, a round trip before
+    // each read, until `shows` holds for it or the time-out passes, and
+    // returns the region as last read: the test checks that one exactly, so
+    // a picture that never came fails on the test's own expectation.
+    Image wait_for_image(xcb_drawable_t drawable, int x, int y, int width, int height,
+                         const std::function<bool(const Image&)>& shows,
+                         std::chrono::milliseconds timeout = 10s);
+    // The same until the region at (x, y), of `expected`'s size, equals it.
+    Image wait_for_image(xcb_drawable_t drawable, int x, int y, const Image& expected,
+                         std::chrono::milliseconds timeout = 10s);
     void screenshot_png(const std::string& path, xcb_window_t window = XCB_NONE);
 
     // --- input through XTEST

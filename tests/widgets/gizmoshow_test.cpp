@@ -162,9 +162,8 @@ TEST_F(Gizmoshow, DrawsItsTextsAsTheirBytesInTheServerFont) {
 
     const bench::Image expected = reference.image();
     // The drawing reaches the server with the flush after the lines.
-    const bool same = x.wait_until([&] { return x.get_image(window) == expected; });
-    bench::Image shown = x.get_image(window);
-    EXPECT_TRUE(same) << shown.differences(expected) << " pixels differ";
+    const bench::Image shown = x.wait_for_image(window, 0, 0, expected);
+    EXPECT_EQ(shown.differences(expected), 0);
     for (int y : {60, 110, 160})   // a glyph in each of the three texts
         EXPECT_GT(x.get_image(window, 50, y, 200, 20).count(0x000000), 0) << "at y " << y;
     if (HasFailure())

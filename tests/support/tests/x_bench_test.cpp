@@ -1,4 +1,6 @@
+#include <chrono>
 #include <gtest/gtest.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 #include "bench.h"
@@ -120,6 +122,40 @@ TEST_F(XBench, DeleteWindowArrivesAsAWindowManagerSendsIt) {
     x.send_delete_window(window);
     EXPECT_TRUE(probe->wait_for_line("client-message WM_PROTOCOLS WM_DELETE_WINDOW"));
     EXPECT_EQ(probe->wait_exit(), 0);
+}
+
+// Another client's drawing that reaches the server only after the first
+// read: the wait reads again until it shows, and a picture that never
+// comes is handed back as it is.
+TEST(XClientBench, WaitForImageReadsUntilTheDrawingShows) {
+    bench::XServer server;
+    bench::XClient x(server), painter(server);
+    bench::ReferenceDrawing canvas(painter, 40, 20, 0xFF0000, 0xFFFFFF);
+    painter.sync();
+    canvas.fill_rectangle(5, 5, 10, 10);   // queued, not yet sent
+
+    std::vector<int> red_seen;
+    const bench::Image shown =
+        x.wait_for_image(canvas.pixmap(), 0, 0, 40, 20, [&](const bench::Image& image) {
+            red_seen.push_back(image.count(0xFF0000));
+            if (red_seen.size() == 1)
+                xcb_flush(painter.connection());
+            return image.count(0xFF0000) == 100;
+        });
+    ASSERT_GE(red_seen.size(), 2u);
+    EXPECT_EQ(red_seen.front(), 0);
+    EXPECT_EQ(shown.count(0xFF0000), 100);
+    EXPECT_EQ(shown.pixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(shown.pixel(4, 4), 0xFFFFFFu);
+    EXPECT_EQ(x.wait_for_image(canvas.pixmap(), 0, 0, shown, 0ms), shown);
+
+    bench::ReferenceDrawing never(x, 40, 20, 0x0000FF, 0x0000FF);
+    const bench::Image expected = never.image();
+    const auto start = std::chrono::steady_clock::now();
+    const bench::Image last = x.wait_for_image(canvas.pixmap(), 0, 0, expected, 100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_EQ(last, shown);
+    EXPECT_EQ(last.differences(expected), 40 * 20);
 }
 
 TEST(XServerBench, ServersRunSideBySideOnTheirOwnDisplays) {
