@@ -1,11 +1,13 @@
 // paneshift: one "Drag me" sub-window moved with the pointer, silently.
 #include <cstdint>
+#include <optional>
 #include <xcb/xcb.h>
 
 #include "output.h"
 #include "unhandled.h"
 #include "x_display.h"
 #include "x_events.h"
+#include "x_placement.h"
 
 namespace {
 
@@ -91,11 +93,15 @@ void on_motion(const xcb_motion_notify_event_t& event) {
     xcb_flush(c);
 }
 
-// Arrives in order with the motion events, so the last one before a motion
-// tells where swin stood when that motion was made.
-void on_configure(const xcb_configure_notify_event_t& event) {
-    if (event.window == swin)
-        shown_at = {event.x, event.y};
+// The server tells where it puts swin with a ConfigureNotify, and with
+// a GravityNotify when the main window's new size moved it. Either arrives
+// in order with the motion events, so the last one before a motion tells
+// where swin stood when that motion was made. Another client may send a
+// claim of any position: only the server's own word counts.
+void note_placement(const xcb_generic_event_t& event) {
+    const std::optional<x_placement> placement = placement_from_server(event);
+    if (placement && placement->window == swin)
+        shown_at = {placement->x, placement->y};
 }
 
 // Whatever was exposed, the one caption is drawn again.
@@ -122,7 +128,8 @@ bool dispatch(const xcb_generic_event_t& event) {
         on_expose();
         break;
     case XCB_CONFIGURE_NOTIFY:
-        on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
+    case XCB_GRAVITY_NOTIFY:
+        note_placement(event);
         break;
     default:
         break;

@@ -3,12 +3,14 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <xcb/xcb.h>
 
 #include "output.h"
 #include "unhandled.h"
 #include "x_display.h"
 #include "x_events.h"
+#include "x_placement.h"
 
 namespace {
 
@@ -137,11 +139,15 @@ void on_motion(const xcb_motion_notify_event_t& event) {
     xcb_flush(c);
 }
 
-// Arrives in order with the motion events, so the last one before a motion
-// tells where the window stood when that motion was made.
-void on_configure(const xcb_configure_notify_event_t& event) {
-    if (button_t* b = slot_of(event.window))
-        b->shown_at = {event.x, event.y};
+// The server tells where it puts the window with a ConfigureNotify, and with
+// a GravityNotify when the main window's new size moved it. Either arrives
+// in order with the motion events, so the last one before a motion tells
+// where the window stood when that motion was made. Another client may send a
+// claim of any position: only the server's own word counts.
+void note_placement(const xcb_generic_event_t& event) {
+    if (const std::optional<x_placement> placement = placement_from_server(event))
+        if (button_t* b = slot_of(placement->window))
+            b->shown_at = {placement->x, placement->y};
 }
 
 // Any exposed window but the main one is taken for a button.
@@ -169,7 +175,8 @@ bool dispatch(const xcb_generic_event_t& event) {
         on_expose(reinterpret_cast<const xcb_expose_event_t&>(event));
         break;
     case XCB_CONFIGURE_NOTIFY:
-        on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
+    case XCB_GRAVITY_NOTIFY:
+        note_placement(event);
         break;
     default:
         break;

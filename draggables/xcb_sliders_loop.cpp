@@ -1,10 +1,12 @@
 // The event loop of the button table and the drag rule it applies.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "output.h"
 #include "xcb_sliders.h"
 #include "x_events.h"
+#include "x_placement.h"
 
 namespace xcb_sliders {
 
@@ -129,21 +131,30 @@ void handle_expose(const xcb_expose_event_t& event) {
     xcb_flush(c);
 }
 
-// Arrives in order with the motion events, so the last one before a motion
-// tells where the button stood when that motion was made.
-void note_shown_at(const xcb_configure_notify_event_t& event) {
+// The server tells where it puts the button with a ConfigureNotify, and with
+// a GravityNotify when the main window's new size moved it. Either arrives
+// in order with the motion events, so the last one before a motion tells
+// where the button stood when that motion was made. Another client may send a
+// claim of any position: only the server's own word counts.
+void note_shown_at(const xcb_generic_event_t& event) {
+    const std::optional<x_placement> placement = placement_from_server(event);
+    if (!placement)
+        return;
     for (int32_t i = 0; i < button_heap_counter; ++i)
-        if (button_heap[i].id == event.window)
-            button_heap[i].shown_at = {event.x, event.y};
+        if (button_heap[i].id == placement->window)
+            button_heap[i].shown_at = {placement->x, placement->y};
 }
 
-void handle_configure(const xcb_configure_notify_event_t& event) {
-    if (event.window != win) {
+// The main window's size is taken from any ConfigureNotify, also one a
+// window manager sends.
+void handle_configure(const xcb_generic_event_t& event) {
+    const auto& notify = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+    if (notify.window != win) {
         note_shown_at(event);
         return;
     }
-    winwidth = event.width;
-    winheight = event.height;
+    winwidth = notify.width;
+    winheight = notify.height;
 }
 
 // Handles one event; false when it ends the loop.
@@ -164,7 +175,10 @@ bool dispatch(const xcb_generic_event_t& event) {
         handle_expose(reinterpret_cast<const xcb_expose_event_t&>(event));
         break;
     case XCB_CONFIGURE_NOTIFY:
-        handle_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
+        handle_configure(event);
+        break;
+    case XCB_GRAVITY_NOTIFY:
+        note_shown_at(event);
         break;
     default:
         break;

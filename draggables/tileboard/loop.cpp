@@ -1,10 +1,12 @@
 // The event loop: presses, releases and drag steps are traced; each step
 // moves the button and calls its action.
 #include <cinttypes>
+#include <optional>
 
 #include "board.h"
 #include "output.h"
 #include "x_events.h"
+#include "x_placement.h"
 
 namespace tileboard {
 
@@ -60,11 +62,15 @@ void on_motion(const xcb_motion_notify_event_t& event) {
     xcb_flush(c);
 }
 
-// Arrives in order with the motion events, so the last one before a motion
-// tells where the button stood when that motion was made.
-void on_configure(const xcb_configure_notify_event_t& event) {
-    if (button_t* b = slot_of(event.window))
-        b->shown_at = {event.x, event.y};
+// The server tells where it puts the button with a ConfigureNotify, and with
+// a GravityNotify when the main window's new size moved it. Either arrives
+// in order with the motion events, so the last one before a motion tells
+// where the button stood when that motion was made. Another client may send a
+// claim of any position: only the server's own word counts.
+void note_placement(const xcb_generic_event_t& event) {
+    if (const std::optional<x_placement> placement = placement_from_server(event))
+        if (button_t* b = slot_of(placement->window))
+            b->shown_at = {placement->x, placement->y};
 }
 
 void on_expose(const xcb_expose_event_t& event) {
@@ -92,7 +98,8 @@ bool dispatch(const xcb_generic_event_t& event) {
         on_expose(reinterpret_cast<const xcb_expose_event_t&>(event));
         break;
     case XCB_CONFIGURE_NOTIFY:
-        on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event));
+    case XCB_GRAVITY_NOTIFY:
+        note_placement(event);
         break;
     default:
         break;

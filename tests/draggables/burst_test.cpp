@@ -1,10 +1,12 @@
 // A drag goes on while the control is not where the program last asked for
 // it: motion events queue up before the program's moves are carried out,
-// another client moves the main window, or a new press arrives while moves
-// are still queued. Each motion is measured against the control where the
-// server had it, so after each situation the pressed point must be under
-// the pointer again. knobpush also refuses step by step what would take a
-// control past an edge.
+// another client moves the main window, a new press arrives while moves
+// are still queued, or the control's gravity moves it as the main window
+// shrinks. Another client may also claim, in a sent ConfigureNotify, that
+// the control stands elsewhere. Each motion is measured against the
+// control where the server itself had it, so after each situation the
+// pressed point must be under the pointer again. knobpush also refuses
+// step by step what would take a control past an edge.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -54,16 +56,49 @@ Outcome queued_motions(DragBench& run, xcb_window_t, At, At pressed, At) {
     return {{STEP.x * MOTIONS, STEP.y * MOTIONS}, MOTIONS};
 }
 
+// A first motion of (5, 5), waited for until the control has followed it;
+// the situations that change something between two motions start with it.
+void first_step(DragBench& run, xcb_window_t control, At start, At pressed, At moved) {
+    if (!run.step({pressed.x + 5, pressed.y + 5}, control,
+                  {start.x + 5 * moved.x, start.y + 5 * moved.y}))
+        ADD_FAILURE() << "the first step was not carried out";
+}
+
 // The pointer stays put on the screen while the main window moves under it
 // by (-100, -40), then goes on by one pixel: it is now (106, 46) further on
 // in the main window than where it pressed.
 Outcome main_window_moved(DragBench& run, xcb_window_t control, At start, At pressed, At moved) {
-    if (!run.step({pressed.x + 5, pressed.y + 5}, control,
-                  {start.x + 5 * moved.x, start.y + 5 * moved.y}))
-        ADD_FAILURE() << "the first step was not carried out";
+    first_step(run, control, start, pressed, moved);
     run.move_window({100, 60});
     run.pointer_to({pressed.x + 106, pressed.y + 46});
     return {{106, 46}, 2};
+}
+
+// Another client sends the control a ConfigureNotify claiming that it
+// stands 100 pixels further right and down; the server has not moved it.
+// The pointer then goes on to (11, 7) from where it pressed.
+Outcome forged_configure(DragBench& run, xcb_window_t control, At start, At pressed, At moved) {
+    first_step(run, control, start, pressed, moved);
+    bench::Geometry claimed = run.x().geometry(control);
+    claimed.x += 100;
+    claimed.y += 100;
+    run.report_configure(control, claimed);
+    run.pointer_to({pressed.x + 11, pressed.y + 7});
+    return {{11, 7}, 2};
+}
+
+// Another client gives the control SouthEast gravity and shrinks the main
+// window by 40 x 30: the server moves the control by (-40, -30) under the
+// pointer, which then goes on to (11, 7) from where it pressed. A slider
+// goes back to its other coordinate with that step.
+Outcome gravity_move(DragBench& run, xcb_window_t control, At start, At pressed, At moved) {
+    first_step(run, control, start, pressed, moved);
+    const At before = run.position(control);
+    run.shrink_window(control, XCB_GRAVITY_SOUTH_EAST, {40, 30});
+    if (run.position(control) != At{before.x - 40, before.y - 30})
+        ADD_FAILURE() << "the server did not move the control by its gravity";
+    run.pointer_to({pressed.x + 11, pressed.y + 7});
+    return {{11, 7}, 2};
 }
 
 // Ten motions of 3 pixels, a release, the pointer back where it pressed and
@@ -85,6 +120,8 @@ const Situation SITUATIONS[] = {
     {"QueuedMotions", false, queued_motions},
     {"MainWindowMoved", true, main_window_moved},
     {"PressWhileMovesQueued", false, press_while_moves_queued},
+    {"ForgedConfigureNotify", false, forged_configure},
+    {"GravityMove", false, gravity_move},
 };
 
 void PrintTo(const BurstCase& c, std::ostream* out) {

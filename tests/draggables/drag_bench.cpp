@@ -1,6 +1,7 @@
 #include "drag_bench.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -82,6 +83,38 @@ void DragBench::move_window(At to) {
     });
     if (!moved)
         throw std::runtime_error("the main window did not move");
+}
+
+void DragBench::report_configure(xcb_window_t window, const bench::Geometry& claimed) {
+    xcb_configure_notify_event_t notify{};
+    notify.response_type = XCB_CONFIGURE_NOTIFY;
+    notify.event = window;
+    notify.window = window;
+    notify.x = static_cast<int16_t>(claimed.x);
+    notify.y = static_cast<int16_t>(claimed.y);
+    notify.width = static_cast<uint16_t>(claimed.width);
+    notify.height = static_cast<uint16_t>(claimed.height);
+    notify.border_width = static_cast<uint16_t>(claimed.border);
+    char event[32] = {};
+    std::memcpy(event, &notify, sizeof notify);
+    xcb_send_event(FClient->connection(), 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
+    FClient->sync();
+}
+
+void DragBench::shrink_window(xcb_window_t child, uint32_t gravity, At by) {
+    xcb_connection_t* x = FClient->connection();
+    xcb_change_window_attributes(x, child, XCB_CW_WIN_GRAVITY, &gravity);
+    const bench::Geometry before = FClient->geometry(FWindow);
+    const int width = before.width - by.x;
+    const int height = before.height - by.y;
+    const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(x, FWindow, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    const bool shrunk = FClient->wait_until([&] {
+        const bench::Geometry now = FClient->geometry(FWindow);
+        return now.width == width && now.height == height;
+    });
+    if (!shrunk)
+        throw std::runtime_error("the main window did not shrink");
 }
 
 void DragBench::press_on(xcb_window_t child, int x, int y, uint8_t button) {

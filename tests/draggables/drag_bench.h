@@ -51,6 +51,15 @@ public:
     // Moves the main window on the screen from the test's own connection,
     // as another client would, and waits until it stands there.
     void move_window(At to);
+    // Sends `window` a ConfigureNotify that claims `claimed`, as another
+    // client may (SendEvent with StructureNotify): the server moves and
+    // sizes nothing.
+    void report_configure(xcb_window_t window, const bench::Geometry& claimed);
+    // From the test's own connection, as another client would: gives
+    // `child` the window gravity `gravity`, then makes the main window
+    // smaller by `by` and waits until it has that size. The server moves
+    // the child as its gravity says and tells it with a GravityNotify.
+    void shrink_window(xcb_window_t child, uint32_t gravity, At by);
     void press_on(xcb_window_t child, int x, int y, uint8_t button = 1);
     // Moves the pointer and waits until `child` is at `expected`; false on
     // time-out.

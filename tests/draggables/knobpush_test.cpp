@@ -2,8 +2,6 @@
 // read-outs compared with the same text drawn by the test, and its end.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "drag_bench.h"
 
 namespace {
@@ -42,17 +40,7 @@ protected:
     // A ConfigureNotify as a window manager sends it, reporting a size
     // that the window does not really have.
     void report_size(uint16_t width, uint16_t height) {
-        xcb_configure_notify_event_t notify{};
-        notify.response_type = XCB_CONFIGURE_NOTIFY;
-        notify.event = run.window();
-        notify.window = run.window();
-        notify.width = width;
-        notify.height = height;
-        char event[32] = {};
-        std::memcpy(event, &notify, sizeof notify);
-        xcb_send_event(run.x().connection(), 0, run.window(), XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                       event);
-        run.x().sync();
+        run.report_configure(run.window(), {.width = width, .height = height});
     }
 
     void resize_main_window(uint32_t width) {
