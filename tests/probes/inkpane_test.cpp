@@ -103,6 +103,18 @@ TEST_F(Inkpane, RedrawsEverythingOnEachExposeAndCleansUpWhenItsConnectionEnds) {
     EXPECT_EQ(FProgram->stderr_text(), "");
 }
 
+// A launcher that closes standard output leaves descriptor 1 free, and no
+// connection may take it: the window, its picture and the ending are those
+// of a run whose lines go to /dev/null.
+TEST_F(Inkpane, ShowsTheSameWindowAndPictureWithItsOutputClosed) {
+    FClient.warm_up();
+    xcb_window_t window = start_program("inkpane", bench::Program::Options::with_output_closed());
+    probes_test::expect_geometry(FClient, window, {100, 100, kWidth, kHeight, 1});
+    EXPECT_TRUE(probes_test::wait_until_shows(FClient, window, expected_picture()));
+
+    end_silently_on_a_key(window);
+}
+
 TEST(InkpaneWithoutItsFont, StopsAfterLoadingFails) {
     bench::FontPathWithout fonts("9x15");
     bench::XServer::Options options;

@@ -108,6 +108,21 @@ TEST_F(Sketchpad, IgnoresTheCloseRequestFlushesPerExposeAndEndsWithItsConnection
     EXPECT_EQ(FProgram->stderr_text(), "");
 }
 
+// A launcher that closes standard output leaves descriptor 1 free, and no
+// connection may take it: the window, the square and the ending are those
+// of a run whose lines go to /dev/null.
+TEST_F(Sketchpad, ShowsTheSameWindowAndSquareWithItsOutputClosed) {
+    FClient.warm_up();
+    xcb_window_t window = start_program("sketchpad", bench::Program::Options::with_output_closed());
+    probes_test::expect_geometry(FClient, window, {0, 0, 400, 300, 10});
+    bench::Image image = FClient.wait_for_image(window, 0, 0, 400, 300, shows_the_square);
+    EXPECT_EQ(image.count(kRed), 100 * 100);
+    EXPECT_EQ(image.pixel(50, 50), kRed);
+    EXPECT_EQ(image.count(kWhite), 400 * 300 - 100 * 100);
+
+    end_silently_on_a_key(window);
+}
+
 // Where white is pixel 0, both of Clear's foreground changes find the value
 // already set: lines 7 and 10 are left out.
 TEST(SketchpadWhereWhiteIsZero, SkipsTheUnchangedForegrounds) {
