@@ -36,10 +36,12 @@ c_owned<xcb_generic_event_t> Event;
 xcb_void_cookie_t Cookie;
 xcb_rectangle_t Rect;
 
-// True when the server refused the request of `Cookie`.
-bool refused() {
+// True when the server refused the request of `Cookie`, or when the
+// connection broke before its answer: that hands back no error record
+// either, and then nothing tells that the request was carried out.
+bool failed() {
     c_owned<xcb_generic_error_t> error(xcb_request_check(Connection, Cookie));
-    return error != nullptr;
+    return error != nullptr || xcb_connection_has_error(Connection);
 }
 
 bool connect() {
@@ -95,7 +97,7 @@ bool create_graphics_context() {
     Mask = XCB_GC_FOREGROUND | XCB_GC_BACKGROUND;
     write_linef("Creating GC with foreground=%u and background=%u", Values[0], Values[1]);
     Cookie = xcb_create_gc_checked(Connection, Gc, Win, Mask, Values);
-    if (refused()) {
+    if (failed()) {
         write_line("Error: Unable to create graphics context");
         return false;
     }
@@ -107,7 +109,7 @@ bool load_font() {
     write_line("Loading font...");
     Font = xcb_generate_id(Connection);
     Cookie = xcb_open_font_checked(Connection, Font, kFontName.size(), kFontName.data());
-    if (refused()) {
+    if (failed()) {
         write_line("Error: Unable to load font \"9x15\"");
         return false;
     }
@@ -118,7 +120,7 @@ bool load_font() {
 bool set_font() {
     write_line("Setting font in graphics context...");
     Cookie = xcb_change_gc_checked(Connection, Gc, XCB_GC_FONT, &Font);
-    if (refused()) {
+    if (failed()) {
         write_line("Error: Unable to set font in graphics context");
         return false;
     }

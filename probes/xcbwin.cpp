@@ -49,7 +49,9 @@ void TXcbwin::Disconnect() {
 
 void TXcbwin::ReportIfRefused(xcb_void_cookie_t ACookie, std::string_view ALine) {
     c_owned<xcb_generic_error_t> error(xcb_request_check(FConnection, ACookie));
-    if (error)
+    // A connection that broke before the answer hands back no error record
+    // either, and then nothing tells that the request was carried out.
+    if (error || xcb_connection_has_error(FConnection))
         write_line(ALine);
 }
 

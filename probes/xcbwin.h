@@ -44,8 +44,9 @@ public:
     void ProcessPendingEvent();
 
 private:
-    // Waits for the server's verdict on a checked request; a refusal is
-    // told on `ALine` and otherwise changes nothing.
+    // Waits for the server's verdict on a checked request; a refusal, or a
+    // connection that broke before the verdict, is told on `ALine` and
+    // otherwise changes nothing.
     void ReportIfRefused(xcb_void_cookie_t ACookie, std::string_view ALine);
     void HandleEvent(const xcb_generic_event_t& AEvent);
     int32_t TextWidth(std::string_view AText);

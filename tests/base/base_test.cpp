@@ -2,13 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "bench.h"
+#include "child_process.h"
 #include "narrow.h"
 #include "output.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct UnhandledCase {
     const char* kind;
@@ -51,6 +58,54 @@ TEST(UnhandledReport, ANormalEndKeepsTheBodysExitCode) {
     EXPECT_EQ(result.exit_code, 3);
     EXPECT_EQ(result.err, "");
 }
+
+// Each standard descriptor that the starter closed is /dev/null once the
+// body runs, standard input for reading and the outputs for writing; the
+// others are left as they were (the bench hands /dev/null over for reading
+// and writing).
+struct ClosedDescriptors {
+    const char* name;
+    const char* redirections;
+    std::vector<std::string> seen;
+};
+
+void PrintTo(const ClosedDescriptors& closed, std::ostream* out) {
+    *out << closed.name;
+}
+
+class StandardDescriptors : public ::testing::TestWithParam<ClosedDescriptors> {};
+
+TEST_P(StandardDescriptors, AreOpenWhenTheBodyRuns) {
+    bench::Pipe report;
+    bench::SpawnRequest request;
+    request.path = "/bin/sh";
+    request.arguments = {"-c", std::string("exec \"$0\" ") + GetParam().redirections,
+                         bench::test_program_path("descriptor_reporter")};
+    request.environment = bench::Environment::minimal().entries();
+    request.extra_fds = {report.write_end()};
+    pid_t reporter = bench::spawn(request);
+    report.close_write();
+
+    std::vector<std::string> seen;
+    while (std::optional<std::string> line = bench::read_line(report.read_end(), 10s))
+        seen.push_back(*line);
+    std::optional<int> status = bench::wait_for_exit(reporter, 10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(bench::exit_code_of(*status), 0);
+    EXPECT_EQ(seen, GetParam().seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closed, StandardDescriptors,
+    ::testing::Values(
+        ClosedDescriptors{"None", "", {"/dev/null rw", "/dev/null rw", "/dev/null rw"}},
+        ClosedDescriptors{"Input", "<&-", {"/dev/null r", "/dev/null rw", "/dev/null rw"}},
+        ClosedDescriptors{"Output", ">&-", {"/dev/null rw", "/dev/null w", "/dev/null rw"}},
+        ClosedDescriptors{"Error", "2>&-", {"/dev/null rw", "/dev/null rw", "/dev/null w"}},
+        ClosedDescriptors{"OutputAndError", ">&- 2>&-",
+                          {"/dev/null rw", "/dev/null w", "/dev/null w"}},
+        ClosedDescriptors{"All", "<&- >&- 2>&-", {"/dev/null r", "/dev/null w", "/dev/null w"}}),
+    [](const ::testing::TestParamInfo<ClosedDescriptors>& info) { return info.param.name; });
 
 TEST(Narrowing, AcceptsTheWholeRangeAndRaisesOutsideIt) {
     EXPECT_EQ(narrow::to_int16(-32768), -32768);

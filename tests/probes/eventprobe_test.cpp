@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bench.h"
@@ -162,6 +164,43 @@ TEST_F(Eventprobe, LosingTheConnectionEndsItWithExitCode0) {
     EXPECT_EQ(probe->wait_exit(), 0);
     EXPECT_EQ(probe->stdout_lines().back(), "Error: Unable to get event");
     EXPECT_EQ(probe->stderr_text(), "");
+}
+
+// A launcher that closes standard output leaves descriptor 1 free. A relay
+// keeps what the probe sends on its connection: after a burst of key
+// presses, whose lines went to /dev/null, that is still only the requests
+// of its start, and its window is still there and viewable.
+TEST(EventprobeWithItsOutputClosed, WritesNothingIntoItsConnection) {
+    constexpr std::size_t kPresses = 40;
+    constexpr std::size_t kKeyLineBytes = sizeof "Key press event received\n" - 1;
+    bench::XServer server;
+    bench::XClient x(server);
+    x.warm_up();
+    probes_test::XRelay relay(server, {});
+    bench::Program probe(bench::program_path("eventprobe"), relay.environment(),
+                         bench::Program::Options::with_output_closed());
+    // The server takes the relay, inside this test's process, for the
+    // probe's client.
+    xcb_window_t window = x.wait_for_window_of(::getpid());
+
+    const std::size_t written_before = probe.bytes_written();
+    xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    x.grab_server();
+    for (std::size_t i = 0; i < kPresses; ++i)
+        x.key(kKeycodeA);
+    x.ungrab_server();
+    // A line per press written, wherever it went. The Expose line, should
+    // it come in between, is shorter than one of them.
+    ASSERT_TRUE(x.wait_until(
+        [&] { return probe.bytes_written() >= written_before + kPresses * kKeyLineBytes; }))
+        << probe.bytes_written() - written_before << " bytes written";
+
+    EXPECT_TRUE(probe.running());
+    const probes_test::XRelay::ClientTraffic traffic = relay.client_traffic();
+    EXPECT_EQ(traffic.opcodes, (std::vector<uint8_t>{XCB_CREATE_WINDOW, XCB_MAP_WINDOW}));
+    EXPECT_EQ(traffic.unfinished_bytes, 0u);
+    EXPECT_TRUE(x.wait_viewable(window));
+    EXPECT_EQ(probe.stderr_text(), "");
 }
 
 // A relay spoils the window's MapWindow, so the real server answers it

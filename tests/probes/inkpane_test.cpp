@@ -103,6 +103,18 @@ TEST_F(Inkpane, RedrawsEverythingOnEachExposeAndCleansUpWhenItsConnectionEnds) {
     EXPECT_EQ(FProgram->stderr_text(), "");
 }
 
+// A launcher that closes standard output leaves descriptor 1 free, and no
+// connection may take it: the window, its picture and the ending are those
+// of a run whose lines go to /dev/null.
+TEST_F(Inkpane, ShowsTheSameWindowAndPictureWithItsOutputClosed) {
+    FClient.warm_up();
+    xcb_window_t window = start_program("inkpane", bench::Program::Options::with_output_closed());
+    probes_test::expect_geometry(FClient, window, {100, 100, kWidth, kHeight, 1});
+    EXPECT_TRUE(probes_test::wait_until_shows(FClient, window, expected_picture()));
+
+    end_silently_on_a_key(window);
+}
+
 TEST(InkpaneWithoutItsFont, StopsAfterLoadingFails) {
     bench::FontPathWithout fonts("9x15");
     bench::XServer::Options options;
@@ -118,7 +130,8 @@ TEST(InkpaneWithoutItsFont, StopsAfterLoadingFails) {
 }
 
 // Each checked step that fails ends the run with its own line and exit
-// code 1, nothing drawn and nothing after it.
+// code 1, nothing drawn and nothing after it: refused by the server, or
+// left unanswered by a connection that breaks while the step waits.
 struct StartFailure {
     const char* name;
     probes_test::XRelay::Faults faults;
@@ -154,6 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"RefusedGraphicsContext", Faults::spoiling({{XCB_CREATE_GC, 1}}), 12,
                      "Error: Unable to create graphics context"},
         StartFailure{"RefusedFontSetting", Faults::spoiling({{XCB_CHANGE_GC, 1}}), 16,
+                     "Error: Unable to set font in graphics context"},
+        StartFailure{"BrokenAtGraphicsContext", Faults::dropping_at(XCB_CREATE_GC), 12,
+                     "Error: Unable to create graphics context"},
+        StartFailure{"BrokenAtFont", Faults::dropping_at(XCB_OPEN_FONT), 14,
+                     "Error: Unable to load font \"9x15\""},
+        StartFailure{"BrokenAtFontSetting", Faults::dropping_at(XCB_CHANGE_GC), 16,
                      "Error: Unable to set font in graphics context"}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 

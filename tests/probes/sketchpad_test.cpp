@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "x_relay.h"
 #include "xcbwin_helpers.h"
 
 namespace {
@@ -106,6 +107,66 @@ TEST_F(Sketchpad, IgnoresTheCloseRequestFlushesPerExposeAndEndsWithItsConnection
     expected.insert(expected.end(), 3, kFlushLine);
     EXPECT_EQ(FProgram->stdout_lines(), expected);
     EXPECT_EQ(FProgram->stderr_text(), "");
+}
+
+// A launcher that closes standard output leaves descriptor 1 free, and no
+// connection may take it: the window, the square and the ending are those
+// of a run whose lines go to /dev/null.
+TEST_F(Sketchpad, ShowsTheSameWindowAndSquareWithItsOutputClosed) {
+    FClient.warm_up();
+    xcb_window_t window = start_program("sketchpad", bench::Program::Options::with_output_closed());
+    probes_test::expect_geometry(FClient, window, {0, 0, 400, 300, 10});
+    bench::Image image = FClient.wait_for_image(window, 0, 0, 400, 300, shows_the_square);
+    EXPECT_EQ(image.count(kRed), 100 * 100);
+    EXPECT_EQ(image.pixel(50, 50), kRed);
+    EXPECT_EQ(image.count(kWhite), 400 * 300 - 100 * 100);
+
+    end_silently_on_a_key(window);
+}
+
+// The connection breaks while the class waits for the server's answer to
+// its first checked request: that request and every checked one after it
+// report their failure at once, and the program goes on to its end as
+// after refusals.
+TEST(SketchpadOnABrokenConnection, ReportsEveryCheckedRequestAsFailed) {
+    bench::XServer server;
+    probes_test::XRelay relay(server, probes_test::XRelay::Faults::dropping_at(XCB_CREATE_WINDOW));
+    bench::RunResult result = bench::run(bench::program_path("sketchpad"), {}, relay.environment());
+    EXPECT_EQ(result.exit_code, 0);
+    const char kFlushFailed[] = "Error: Failed to flush the connection";
+    // The graphics context's id is the one libxcb hands out once its
+    // connection is gone.
+    EXPECT_EQ(probes_test::split_lines(result.out),
+              (Lines{"Screen Information",
+                     "Width: 1024",
+                     "Height: 768",
+                     "Error: Failed to create window",
+                     "Error: Failed to create colormap",
+                     "Error: Failed to map window",
+                     "Creating graphics context: Color=00FFFFFF",
+                     "Error: Failed to create graphics context",
+                     "Graphics context created: 4294967295",
+                     "Clearing the window with white color...",
+                     "Changing foreground color to: 00FFFFFF",
+                     "Error: Failed to change GC foreground",
+                     "Drawing rectangle: X=0, Y=0, Width=400, Height=300",
+                     "Error: Failed to draw filled rectangle",
+                     kFlushLine,
+                     kFlushFailed,
+                     "Changing foreground color to: 00000000",
+                     "Error: Failed to change GC foreground",
+                     kFlushLine,
+                     kFlushFailed,
+                     "Setting color: R=255, G=0, B=0, Color=00FF0000",
+                     "Changing foreground color to: 00FF0000",
+                     "Error: Failed to change GC foreground",
+                     "Drawing rectangle: X=50, Y=50, Width=100, Height=100",
+                     "Error: Failed to draw filled rectangle",
+                     kFlushLine,
+                     kFlushFailed,
+                     kFlushLine,
+                     kFlushFailed}));
+    EXPECT_EQ(result.err, "");
 }
 
 // Where white is pixel 0, both of Clear's foreground changes find the value

@@ -73,21 +73,29 @@ struct ByteOrder {
 // One client's traffic, cut into whole requests on its way to the server.
 class Session {
 public:
-    Session(int client, int server, const XRelay::Faults& faults)
-        : FClient(client), FServer(server), FFaults(faults) {}
+    Session(int client, int server, const XRelay::Faults& faults, std::mutex& traffic_lock,
+            XRelay::ClientTraffic& traffic)
+        : FClient(client), FServer(server), FFaults(faults), FTrafficLock(traffic_lock),
+          FTraffic(traffic) {}
 
+    // False once either side is gone, or when the relay drops both.
     bool relay_from_client() {
         if (!receive(FClient, FToServer))
             return false;
         for (std::size_t size; (size = whole_request_size()) != 0;) {
-            if (FRequests++ == 0)
+            if (FRequests++ == 0) {
                 FOrder.big = FToServer[0] == 'B';
-            else
+            } else {
+                if (FFaults.drop_at == FToServer[0])
+                    return false;
+                note_request(FToServer[0]);
                 spoil_if_asked(size);
+            }
             if (!send_all(FServer, FToServer.data(), size))
                 return false;
             FToServer.erase(FToServer.begin(), FToServer.begin() + static_cast<std::ptrdiff_t>(size));
         }
+        note_unfinished();
         return true;
     }
 
@@ -137,6 +145,16 @@ private:
         return size != 0 && available >= size ? size : 0;
     }
 
+    void note_request(uint8_t opcode) {
+        std::lock_guard<std::mutex> hold(FTrafficLock);
+        FTraffic.opcodes.push_back(opcode);
+    }
+
+    void note_unfinished() {
+        std::lock_guard<std::mutex> hold(FTrafficLock);
+        FTraffic.unfinished_bytes = FRequests > 0 ? FToServer.size() : 0;
+    }
+
     void spoil_if_asked(std::size_t size) {
         uint8_t opcode = FToServer[0];
         int occurrence = ++FSeen[opcode];
@@ -168,6 +186,8 @@ private:
     int FClient;
     int FServer;
     const XRelay::Faults& FFaults;
+    std::mutex& FTrafficLock;
+    XRelay::ClientTraffic& FTraffic;
     std::vector<uint8_t> FToServer;
     std::vector<uint8_t> FToClient;
     ByteOrder FOrder;
@@ -213,6 +233,11 @@ bench::Environment XRelay::environment() const {
     return bench::Environment::minimal().set("DISPLAY", FDisplay);
 }
 
+XRelay::ClientTraffic XRelay::client_traffic() const {
+    std::lock_guard<std::mutex> hold(FTrafficLock);
+    return FTraffic;
+}
+
 // One client, from its connection to the end of either side.
 void XRelay::serve() {
     pollfd arrival[] = {{FListener, POLLIN, 0}, {FStop, POLLIN, 0}};
@@ -222,7 +247,7 @@ void XRelay::serve() {
         return;
     int client = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
     int server = connect_to_display(FUpstream);
-    Session session(client, server, FFaults);
+    Session session(client, server, FFaults, FTrafficLock, FTraffic);
     pollfd ends[] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {FStop, POLLIN, 0}};
     for (bool open = client >= 0 && server >= 0; open;) {
         if (poll(ends, 3, -1) < 0) {

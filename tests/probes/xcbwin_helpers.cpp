@@ -6,10 +6,19 @@
 
 namespace probes_test {
 
-xcb_window_t ProgramOnServer::start_program(const std::string& name) {
+xcb_window_t ProgramOnServer::start_program(const std::string& name,
+                                            const bench::Program::Options& options) {
     FProgram = std::make_unique<bench::Program>(bench::program_path(name),
-                                                bench::Environment::for_display(FServer));
+                                                bench::Environment::for_display(FServer), options);
     return FClient.wait_for_window_of(FProgram->pid());
+}
+
+void ProgramOnServer::end_silently_on_a_key(xcb_window_t window) {
+    FClient.move_pointer(window, 10, 10);
+    FClient.key(38);
+    EXPECT_EQ(FProgram->wait_exit(), 0);
+    EXPECT_EQ(FProgram->stdout_text(), "");
+    EXPECT_EQ(FProgram->stderr_text(), "");
 }
 
 ::testing::AssertionResult wait_until_shows(bench::XClient& client, xcb_window_t window,

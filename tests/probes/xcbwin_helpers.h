@@ -18,7 +18,11 @@ class ProgramOnServer : public ::testing::Test {
 protected:
     // Starts the program built under `name`; returns once its window is
     // mapped.
-    xcb_window_t start_program(const std::string& name);
+    xcb_window_t start_program(const std::string& name,
+                               const bench::Program::Options& options = {});
+    // Presses a key with the pointer in the window; the program ends with
+    // exit code 0, having written nothing that was captured.
+    void end_silently_on_a_key(xcb_window_t window);
 
     bench::XServer FServer;
     bench::XClient FClient{FServer};

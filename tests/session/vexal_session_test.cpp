@@ -304,6 +304,23 @@ TEST_F(VexalSession, ServesTheBusWhenItsStarterLeftChildEndingsIgnored) {
     EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Startup]\nstays=stayer\n\n[Session]\nServed=yes\n");
 }
 
+// A launcher that closes standard output leaves descriptor 1 free, and the
+// bus connection must not take it: the session manager prints the saved
+// state, owns its name and serves as with output on /dev/null, and the
+// programs it starts write there too.
+TEST_F(VexalSession, ServesTheBusWithItsOutputClosed) {
+    write_state("0x01 0 host one\n");
+    end_window_manager_run(1);
+    auto session = start_through({"/bin/sh", "-c", "exec \"$0\" >&-"}, environment());
+    ASSERT_TRUE(on_bus()) << "exit code " << session->wait_exit(0s).value_or(-1);
+
+    EXPECT_EQ(call("SetConfig", {"Served", "yes"}).outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Session]\nServed=yes\n");
+    EXPECT_TRUE(session->running());
+    EXPECT_EQ(session->stdout_text(), "");
+    EXPECT_EQ(session->stderr_text(), "");
+}
+
 // A field of the process's status in /proc ("PPid", "State"), empty once
 // the process is gone.
 std::string status_field(pid_t pid, const std::string& field) {

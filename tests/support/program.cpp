@@ -15,6 +15,21 @@ struct Program::Capture {
     std::unique_ptr<OutputCapture> output;
 };
 
+namespace {
+
+// The program and its arguments, behind the shell that closes standard
+// output when that is asked for.
+std::vector<std::string> command_of(const std::string& path, const Program::Options& options) {
+    std::vector<std::string> command;
+    if (options.standard_output_closed)
+        command = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >&-"};
+    command.push_back(path);
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+    return command;
+}
+
+}  // namespace
+
 Program::Program(const std::string& path, const Environment& environment)
     : Program(path, environment, Options{}) {}
 
@@ -28,20 +43,19 @@ Program::~Program() {
 
 void Program::start(const std::string& path, const Environment& environment,
                     const Options& options) {
-    SpawnRequest request;
-    request.path = path;
-    request.arguments = options.arguments;
+    std::vector<std::string> command = command_of(path, options);
     if (options.own_pid_namespace) {
         if (std::optional<std::string> refusal = pid_namespace_refusal())
             throw std::runtime_error(path + " " + *refusal);
-        request.path = "unshare";
-        request.arguments = *pid_namespace_options();
-        request.arguments.push_back("--");
-        request.arguments.push_back(test_program_path("bench_pid_init"));
-        request.arguments.push_back(path);
-        request.arguments.insert(request.arguments.end(), options.arguments.begin(),
-                                 options.arguments.end());
+        std::vector<std::string> inside = {"unshare"};
+        inside.insert(inside.end(), pid_namespace_options()->begin(), pid_namespace_options()->end());
+        inside.push_back("--");
+        inside.push_back(test_program_path("bench_pid_init"));
+        command.insert(command.begin(), inside.begin(), inside.end());
     }
+    SpawnRequest request;
+    request.path = command.front();
+    request.arguments.assign(command.begin() + 1, command.end());
     request.environment = environment.entries();
     request.working_directory = options.working_directory;
     request.own_process_group = true;
@@ -148,6 +162,17 @@ std::string Program::stdout_text() const {
 
 std::string Program::stderr_text() const {
     return FCapture->output->text(OutputCapture::Err);
+}
+
+std::size_t Program::bytes_written() const {
+    std::ifstream io("/proc/" + std::to_string(FPid) + "/io");
+    for (std::string field; io >> field;) {
+        std::size_t value = 0;
+        io >> value;
+        if (field == "wchar:")
+            return value;
+    }
+    return 0;
 }
 
 void Program::signal(int number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,17 @@ public:
         // throws: a test that needs one skips first when
         // pid_namespace_refusal() says why it cannot be had.
         bool own_pid_namespace = false;
+        // Started through sh -c 'exec "$0" "$@" >&-', as a launcher that
+        // closes standard output does: the program finds descriptor 1
+        // closed, and nothing comes on stdout_lines(). Standard error is
+        // still captured.
+        bool standard_output_closed = false;
+
+        static Options with_output_closed() {
+            Options options;
+            options.standard_output_closed = true;
+            return options;
+        }
     };
 
     Program(const std::string& path, const Environment& environment);
@@ -66,6 +78,10 @@ public:
     // Every byte seen so far.
     std::string stdout_text() const;
     std::string stderr_text() const;
+    // Bytes the program has handed to write calls so far, wherever they
+    // went (wchar of /proc/<pid>/io): a program whose output is closed or
+    // on /dev/null can still be waited for by what it wrote.
+    std::size_t bytes_written() const;
 
     // Sends the signal to the process (not to a window's owner).
     void signal(int number);

@@ -77,13 +77,42 @@ Lines reactions(const bench::Program& program) {
 class Gizmoshow : public ::testing::Test {
 protected:
     void start() {
-        x.warm_up();
-        program = std::make_unique<bench::Program>(bench::program_path("gizmoshow"),
-                                                   bench::Environment::for_display(server));
-        window = x.wait_for_window_of(program->pid());
+        launch({});
         // Drawn for the Expose it sends itself and for the server's.
         ASSERT_TRUE(program->wait_for_line("Drawing widget 2"));
         ASSERT_TRUE(program->wait_for_line("Drawing widget 2"));
+    }
+
+    // Returns once its window is mapped.
+    void launch(const bench::Program::Options& options) {
+        x.warm_up();
+        program = std::make_unique<bench::Program>(bench::program_path("gizmoshow"),
+                                                   bench::Environment::for_display(server), options);
+        window = x.wait_for_window_of(program->pid());
+    }
+
+    // The labels and the button in the server's default font.
+    bench::Image expected_picture() {
+        const uint32_t white = x.screen()->white_pixel;
+        const uint32_t black = x.screen()->black_pixel;
+        bench::ReferenceDrawing reference(x, 400, 300, black, white);
+        reference.set_foreground(white);
+        reference.fill_rectangle(50, 50, 200, 30);
+        reference.fill_rectangle(50, 100, 200, 30);
+        reference.fill_rectangle(150, 150, 100, 30);
+        reference.set_foreground(black);
+        reference.poly_text_8(55, 70, "Привет, мир!");
+        // "שלום" turned around byte by byte.
+        reference.poly_text_8(55, 120, "\x9D\xD7\x95\xD7\x9C\xD7\xA9\xD7");
+        reference.poly_text_8(160, 170, "Click Me");
+        return reference.image();
+    }
+
+    void expect_geometry_where_created() {
+        const bench::Geometry geometry = x.geometry(window);
+        EXPECT_EQ((std::vector<int>{geometry.x, geometry.y, geometry.width, geometry.height,
+                                    geometry.border}),
+                  (std::vector<int>{100, 100, 400, 300, 1}));
     }
 
     void expect_clean_exit() {
@@ -101,10 +130,7 @@ TEST_F(Gizmoshow, StartsStepByStepDrawsTwiceAndEndsOnTheCloseRequest) {
     start();
     // No window manager moves it: the window stands where it was created,
     // and it has no title.
-    const bench::Geometry geometry = x.geometry(window);
-    EXPECT_EQ((std::vector<int>{geometry.x, geometry.y, geometry.width, geometry.height,
-                                geometry.border}),
-              (std::vector<int>{100, 100, 400, 300, 1}));
+    expect_geometry_where_created();
     EXPECT_EQ(x.name(window), "");
     x.send_delete_window(window);
     expect_clean_exit();
@@ -147,20 +173,7 @@ TEST_F(Gizmoshow, PressesOfAnyButtonInsideTheButtonClickIt) {
 
 TEST_F(Gizmoshow, DrawsItsTextsAsTheirBytesInTheServerFont) {
     start();
-    const uint32_t white = x.screen()->white_pixel;
-    const uint32_t black = x.screen()->black_pixel;
-    bench::ReferenceDrawing reference(x, 400, 300, black, white);
-    reference.set_foreground(white);
-    reference.fill_rectangle(50, 50, 200, 30);
-    reference.fill_rectangle(50, 100, 200, 30);
-    reference.fill_rectangle(150, 150, 100, 30);
-    reference.set_foreground(black);
-    reference.poly_text_8(55, 70, "Привет, мир!");
-    // "שלום" turned around byte by byte.
-    reference.poly_text_8(55, 120, "\x9D\xD7\x95\xD7\x9C\xD7\xA9\xD7");
-    reference.poly_text_8(160, 170, "Click Me");
-
-    const bench::Image expected = reference.image();
+    const bench::Image expected = expected_picture();
     // The drawing reaches the server with the flush after the lines.
     const bench::Image shown = x.wait_for_image(window, 0, 0, expected);
     EXPECT_EQ(shown.differences(expected), 0);
@@ -168,6 +181,20 @@ TEST_F(Gizmoshow, DrawsItsTextsAsTheirBytesInTheServerFont) {
         EXPECT_GT(x.get_image(window, 50, y, 200, 20).count(0x000000), 0) << "at y " << y;
     if (HasFailure())
         shown.save_png(::testing::TempDir() + "gizmoshow-shown.png");
+}
+
+// A launcher that closes standard output leaves descriptor 1 free, and no
+// connection may take it: the window, its picture and the ending are
+// those of a run whose lines go to /dev/null.
+TEST_F(Gizmoshow, ShowsTheSameWindowAndPictureWithItsOutputClosed) {
+    launch(bench::Program::Options::with_output_closed());
+    expect_geometry_where_created();
+    const bench::Image expected = expected_picture();
+    EXPECT_EQ(x.wait_for_image(window, 0, 0, expected).differences(expected), 0);
+
+    x.send_delete_window(window);
+    expect_clean_exit();
+    EXPECT_EQ(program->stdout_text(), "");
 }
 
 TEST(GizmoshowWithWindowManager, WindowManagerCloseEndsItCleanly) {

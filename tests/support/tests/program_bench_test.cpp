@@ -113,6 +113,24 @@ TEST(ProgramBench, InsideANamespaceTheProgramIsTheTestsUserAndReachesThePrivateB
     EXPECT_EQ(program.stdout_lines(), (std::vector<std::string>{std::to_string(::getuid()), "reached"}));
 }
 
+TEST(ProgramBench, StandardOutputClosedLeavesOnlyThatDescriptorClosed) {
+    bench::Program::Options options = bench::Program::Options::with_output_closed();
+    options.arguments = {"-c", "for fd in 0 1 2; do [ -e /dev/fd/$fd ] && echo $fd open >&2 || "
+                               "echo $fd closed >&2; done"};
+    bench::Program program("/bin/sh", bench::Environment::minimal(), options);
+    EXPECT_EQ(program.wait_exit(), 0);
+    EXPECT_EQ(program.stderr_lines(), (std::vector<std::string>{"0 open", "1 closed", "2 open"}));
+    EXPECT_EQ(program.stdout_text(), "");
+}
+
+TEST(ProgramBench, CountsTheBytesWrittenAlsoWhereNothingIsCaptured) {
+    bench::Program program = shell("printf 12345 >/dev/null; exec sleep 30",
+                                   bench::Environment::minimal());
+    EXPECT_TRUE(bench::poll_until([&] { return program.bytes_written() == 5; }, 10s))
+        << program.bytes_written();
+    EXPECT_TRUE(program.running());
+}
+
 TEST(ProgramBench, TempDirGoesWithEverythingInside) {
     std::string path;
     {
