@@ -46,8 +46,11 @@ void SessionFixture::add_startup_program(const std::string& name, bool stays) {
     if (stays)
         body += "trap 'echo > \"" + FWork.path() + "/stopped-" + name + "\"; exit 0' TERM\n";
     body += "echo $$ > '" + record + ".part'\nmv '" + record + ".part' '" + record + "'\n";
+    // pkill matches by name, so it may hit a child the loop has forked but
+    // not yet turned into sleep; the shell would then tell of the killed
+    // child on the standard error that the session shares with its programs.
     if (stays)
-        body += "while :; do sleep 0.02; done\n";
+        body += "while :; do sleep 0.02; done 2>/dev/null\n";
     write_script(FBin, name, body);
 }
 
