@@ -33,6 +33,12 @@ bool is_link(const std::string& path) {
 // follows is refused as the kernel refuses it; going on from where the
 // hops stopped would put the new file in place of a link in mid-chain.
 std::string link_destination(const std::string& target) {
+    // The kernel counts every link on the way, those that lead to a folder
+    // included; the hops below see only the file's own. A path it refuses
+    // is refused before anything is made or written.
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0 && errno == ELOOP)
+        raise_cannot_write(target, ELOOP);
     std::string path = target;
     for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
         if (!is_link(path))
@@ -77,6 +83,24 @@ bool is_permission_refusal(int error) {
     return error == EACCES || error == EPERM;
 }
 
+// Takes room on the disk for `length` bytes of the file before any of its
+// old content is overwritten, so that a full disk refuses the save while
+// the file is still whole. The size stays as it is: a refusal part-way
+// leaves no trace in the content (posix_fallocate could grow the file, or
+// write zeros where the file system cannot reserve). The reason it failed,
+// or 0 when the room is there or the file system cannot reserve at all.
+int reserve_room(int fd, std::size_t length) {
+    if (length == 0)
+        return 0;
+    int result;
+    do
+        result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+    while (result != 0 && errno == EINTR);
+    if (result == 0 || errno == EOPNOTSUPP || errno == ENOSYS)
+        return 0;
+    return errno;
+}
+
 }  // namespace
 
 TReplacementFile::TReplacementFile(const std::string& ATarget) : FTarget(link_destination(ATarget)) {
@@ -84,14 +108,16 @@ TReplacementFile::TReplacementFile(const std::string& ATarget) : FTarget(link_de
     bool exists = ::stat(FTarget.c_str(), &info) == 0;
     if (!exists && errno != ENOENT)
         raise_cannot_write(ATarget, errno);
-    // Refused here, where a plain open would refuse it, although a target
-    // written in place is opened only at Commit.
+    // Refused as a plain open would refuse it, before a file is made
+    // beside it.
     if (int refusal = write_refusal(FTarget))
         raise_cannot_write(ATarget, refusal);
     // A device or a FIFO is only ever written into: replacing a null
     // device with a file, for one, would harm every program that uses it.
-    if (exists && !S_ISREG(info.st_mode))
+    if (exists && !S_ISREG(info.st_mode)) {
+        HoldTarget();
         return;
+    }
     FTempPath = FTarget + ".XXXXXX";
     FDescriptor = ::mkostemp(FTempPath.data(), O_CLOEXEC);
     if (FDescriptor < 0) {
@@ -99,9 +125,19 @@ TReplacementFile::TReplacementFile(const std::string& ATarget) : FTarget(link_de
         FTempPath.clear();
         if (!exists || !is_permission_refusal(error))
             raise_cannot_write(ATarget, error);
+        HoldTarget();
         return;
     }
     ::fchmod(FDescriptor, mode_for(FTarget));
+}
+
+void TReplacementFile::HoldTarget() {
+    // Held from the start, as it is: the save writes the file it began
+    // with, whatever its name is made to stand for meanwhile, and a link
+    // put in its place since it was looked at is not followed.
+    FDescriptor = ::open(FTarget.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (FDescriptor < 0)
+        raise_cannot_write(FTarget, errno);
 }
 
 TReplacementFile::~TReplacementFile() {
@@ -117,20 +153,12 @@ void TReplacementFile::Write(std::string_view AData) {
 }
 
 void TReplacementFile::Commit() {
-    // A target written in place is emptied only now, with the whole new
-    // content at hand: a failure before this point leaves it as it was.
     if (WritesInPlace()) {
-        FDescriptor = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (FDescriptor < 0)
-            raise_cannot_write(FTarget, errno);
+        CommitInPlace();
+        return;
     }
     if (!write_all(FDescriptor, FContent))
         raise_cannot_write(FTarget, errno);
-    if (WritesInPlace()) {
-        if (::close(std::exchange(FDescriptor, -1)) != 0)
-            raise_cannot_write(FTarget, errno);
-        return;
-    }
     if (::fsync(FDescriptor) != 0)
         raise_cannot_write(FTarget, errno);
     int fd = std::exchange(FDescriptor, -1);
@@ -139,4 +167,22 @@ void TReplacementFile::Commit() {
         ::unlink(FTempPath.c_str());
         throw EInOutError("Cannot replace \"" + FTarget + "\": " + std::strerror(error));
     }
+}
+
+void TReplacementFile::CommitInPlace() {
+    // Only a regular file has room to reserve and a length to cut; the
+    // content goes in from the start of the file, where the held
+    // descriptor still stands.
+    struct stat held {};
+    if (::fstat(FDescriptor, &held) != 0)
+        raise_cannot_write(FTarget, errno);
+    bool regular = S_ISREG(held.st_mode);
+    if (int refusal = regular ? reserve_room(FDescriptor, FContent.size()) : 0)
+        raise_cannot_write(FTarget, refusal);
+    if (!write_all(FDescriptor, FContent))
+        raise_cannot_write(FTarget, errno);
+    if (regular && ::ftruncate(FDescriptor, static_cast<off_t>(FContent.size())) != 0)
+        raise_cannot_write(FTarget, errno);
+    if (::close(std::exchange(FDescriptor, -1)) != 0)
+        raise_cannot_write(FTarget, errno);
 }

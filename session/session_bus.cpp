@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <poll.h>
 
 #include "inifile.h"
 #include "output.h"
@@ -77,6 +78,16 @@ bool read_key_and_value(DBusMessage* AMessage, std::string& AKey, std::string& A
            !dbus_message_iter_next(&arguments);
 }
 
+// Passes enough for the largest message that libdbus takes in by default
+// (32 MiB), yet a bound: a sender that never stops must not keep the loop
+// from handling what has come in.
+constexpr int kMostReadPassesPerTurn = 16 * 1024;
+
+bool has_input_waiting(int AFd) {
+    struct pollfd wait {AFd, POLLIN, 0};
+    return ::poll(&wait, 1, 0) > 0 && (wait.revents & POLLIN) != 0;
+}
+
 }  // namespace
 
 void TSessionManager::InitDBus() {
@@ -92,12 +103,26 @@ void TSessionManager::InitDBus() {
 }
 
 void TSessionManager::HandleDBusMessages() {
-    dbus_connection_read_write(FBusConnection, 0);
+    ReadWhatHasArrived();
     while (TMessage message {dbus_connection_pop_message(FBusConnection)}) {
         if (!HandleDBusMessage(message.get())) {
             message.reset();
             std::exit(0);
         }
+    }
+}
+
+void TSessionManager::ReadWhatHasArrived() {
+    // One pass of libdbus takes at most 2 KiB from the socket; at one pass
+    // a turn, a large call would trickle in over many seconds and hold up
+    // every call behind it.
+    int socket = -1;
+    bool watched = dbus_connection_get_unix_fd(FBusConnection, &socket);
+    for (int pass = 0; pass < kMostReadPassesPerTurn; ++pass) {
+        if (!dbus_connection_read_write(FBusConnection, 0))
+            return;
+        if (!watched || !has_input_waiting(socket))
+            return;
     }
 }
 

@@ -40,6 +40,9 @@ public:
     void SetConfig(const std::string& AKey, const std::string& AValue);
 
 private:
+    // Reads until nothing more is waiting on the bus socket, within a
+    // bound, and writes out what is queued.
+    void ReadWhatHasArrived();
     // False when the message ended the session.
     bool HandleDBusMessage(DBusMessage* AMessage);
     void HandleSetConfigCall(DBusMessage* AMessage);

@@ -19,6 +19,14 @@ namespace {
     throw EInOutError("Could not create directory \"" + directory + "\"");
 }
 
+// Only a path that leads nowhere means that there is no file. Any other
+// refusal (a chain of links longer than the kernel follows, a folder that
+// may not be searched) hides a file that may well be there: read as empty,
+// its settings would be lost at start and gone for good at the next rewrite.
+bool leads_nowhere(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
 }  // namespace
 
 bool file_exists(const std::string& APath) {
@@ -27,10 +35,16 @@ bool file_exists(const std::string& APath) {
 }
 
 std::optional<std::string> read_file_if_exists(const std::string& APath) {
-    if (!file_exists(APath))
+    struct stat info {};
+    if (::stat(APath.c_str(), &info) != 0) {
+        if (leads_nowhere(errno))
+            return std::nullopt;
+        raise_read_error(APath, errno);
+    }
+    if (S_ISDIR(info.st_mode))
         return std::nullopt;
     TDescriptor file(::open(APath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0)
+    if (!file.IsOpen())
         raise_read_error(APath, errno);
     std::string content;
     char buffer[8192];

@@ -9,7 +9,9 @@
 bool file_exists(const std::string& APath);
 
 // The whole content of the file, or nothing when no file exists there (a
-// directory does not count). A file that cannot be read raises EInOutError.
+// directory does not count) because the path leads nowhere. A file that
+// cannot be read, and a path that the kernel refuses to follow (too many
+// links on the way, a folder that may not be searched), raise EInOutError.
 std::optional<std::string> read_file_if_exists(const std::string& APath);
 
 // The lines of a text, split at line feeds; a last line without a line

@@ -291,6 +291,21 @@ TEST_F(IniSaveFailure, KeepsAFileThatMayNotBeWritten) {
     expect_previous_file_alone();
 }
 
+// Only a path that leads nowhere reads as no file: one that the kernel
+// refuses to follow may hide the real one.
+TEST(IniLoad, APathLeadingNowhereReadsEmptyAndOneTheKernelRefusesRaises) {
+    bench::TempDir home;
+    home.write_file("file", "[Session]\nWindowManager=openbox\n");
+    EXPECT_EQ(TIniFile::Load(home.path() + "/file/vexal-session.conf").Text(), "");
+    ASSERT_EQ(::symlink("loop", (home.path() + "/loop").c_str()), 0);
+    try {
+        TIniFile::Load(home.path() + "/loop");
+        FAIL() << "no error raised";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "Cannot read \"" + home.path() + "/loop\": Too many levels of symbolic links");
+    }
+}
+
 TEST(IniLoad, MissingFileOrDirectoryReadsEmptyAndAFailedReadRaises) {
     bench::TempDir home;
     EXPECT_EQ(TIniFile::Load(home.path() + "/none.conf").Text(), "");

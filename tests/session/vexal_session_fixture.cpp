@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "child_process.h"
 #include "session_fixture.h"
 
 namespace session_test {
@@ -20,7 +21,13 @@ SessionFixture::SessionFixture() {
     write_script(FBin, "pkill", "echo \"$@\" >> '" + FWork.path() + "/pkill.log'\n");
     add_window_manager("vexal");
     write_script(FBin, "wmctrl",
-                 "if [ \"$1\" = -l ]; then cat '" + FWork.path() + "/listing' 2>/dev/null; exit 0; fi\n"
+                 "if [ \"$1\" = -l ]; then\n"
+                 "  if [ -e '" + FWork.path() + "/hold-listing' ]; then\n"
+                 "    : > '" + FWork.path() + "/listing-held'\n"
+                 "    while [ ! -e '" + FWork.path() + "/release-listing' ]; do sleep 0.01; done\n"
+                 "  fi\n"
+                 "  cat '" + FWork.path() + "/listing' 2>/dev/null; exit 0\n"
+                 "fi\n"
                  "printf '%s|' \"$@\" >> '" + FWork.path() + "/wmctrl.log'\n"
                  "echo >> '" + FWork.path() + "/wmctrl.log'\n");
 }
@@ -76,6 +83,18 @@ void SessionFixture::make_state_directory() const {
 
 void SessionFixture::set_listing(const std::string& text) const {
     FWork.write_file("listing", text);
+}
+
+void SessionFixture::hold_listing() const {
+    FWork.write_file("hold-listing", "");
+}
+
+bool SessionFixture::listing_held() const {
+    return wait_until([&] { return FWork.exists("listing-held"); });
+}
+
+void SessionFixture::release_listing() const {
+    FWork.write_file("release-listing", "");
 }
 
 std::string SessionFixture::state_file() const {
@@ -164,11 +183,14 @@ ReadOnlyDirectory::~ReadOnlyDirectory() {
 std::optional<std::vector<std::string>> launcher_held_by_permissions(const std::string& read_only_directory) {
     if (::geteuid() != 0)
         return std::vector<std::string>{};
-    std::vector<std::string> launcher = {"setpriv", "--inh-caps=-all", "--bounding-set=-all"};
-    std::vector<std::string> probe(launcher.begin() + 1, launcher.end());
-    // 3 only from the shell that setpriv started, once the directory refused.
-    probe.insert(probe.end(), {"/bin/sh", "-c", "true > '" + read_only_directory + "/probe' || exit 3"});
     try {
+        // By its whole path, so that it also runs behind another launcher
+        // that looks it up on the session manager's PATH.
+        std::vector<std::string> launcher = {bench::find_executable("setpriv"), "--inh-caps=-all",
+                                             "--bounding-set=-all"};
+        std::vector<std::string> probe(launcher.begin() + 1, launcher.end());
+        // 3 only from the shell that setpriv started, once the directory refused.
+        probe.insert(probe.end(), {"/bin/sh", "-c", "true > '" + read_only_directory + "/probe' || exit 3"});
         bench::RunResult refused = bench::run(launcher.front(), probe, bench::Environment::minimal());
         if (refused.exit_code == 3)
             return launcher;

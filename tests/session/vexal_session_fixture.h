@@ -16,9 +16,10 @@ inline constexpr const char* kService = "org.vexal.SessionManager";
 // only fake programs and the few tools they need. The fakes record what
 // happened to them in a folder of the test's:
 //   a window manager prints "<name>: run <n>" and stays until the test
-//   ends that run; wmctrl prints the listing file for "-l" and records
-//   every other call; a startup program records its pid, and may stay
-//   until SIGTERM, which it records too.
+//   ends that run; wmctrl prints the listing file for "-l" (once the test
+//   lets it go, when it holds the listing) and records every other call;
+//   a startup program records its pid, and may stay until SIGTERM, which
+//   it records too.
 class SessionFixture {
 public:
     SessionFixture();
@@ -34,6 +35,11 @@ public:
     // The folder of the state file, which the session manager never makes.
     void make_state_directory() const;
     void set_listing(const std::string& text) const;
+    // From now on wmctrl -l waits, once started, until release_listing();
+    // listing_held() waits until it has started.
+    void hold_listing() const;
+    bool listing_held() const;
+    void release_listing() const;
     std::string state_file() const;
 
     bench::Environment environment() const;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <optional>
 #include <poll.h>
@@ -58,13 +60,23 @@ protected:
 
     // `count` relative links in a row from `relative` to `destination`,
     // both below HOME one folder down: the first link in the file's place,
-    // the others in a folder of their own, each pointing at the next.
-    std::vector<Link> link_chain(const std::string& relative, int count, const std::string& destination) const {
+    // the others in a folder of their own, each pointing at the next. When
+    // `through_linked_folder`, each points at the next through a link to
+    // that folder, which the kernel counts on every hop as well; that link
+    // comes first in the list.
+    std::vector<Link> link_chain(const std::string& relative, int count, const std::string& destination,
+                                 bool through_linked_folder = false) const {
         std::string folder = "chain-" + std::filesystem::path(relative).filename().string();
-        auto chain_link = [&](int k) { return folder + "/link-" + std::to_string(k); };
+        std::string way = through_linked_folder ? "linked-" + folder : folder;
+        auto chain_link = [&](const std::string& in, int k) { return in + "/link-" + std::to_string(k); };
         std::vector<Link> chain;
+        if (through_linked_folder) {
+            chain.push_back({way, folder});
+            link_to(way, folder);
+        }
         for (int k = 1; k <= count; ++k) {
-            Link link {k == 1 ? relative : chain_link(k), "../" + (k == count ? destination : chain_link(k + 1))};
+            Link link {k == 1 ? relative : chain_link(folder, k),
+                       "../" + (k == count ? destination : chain_link(way, k + 1))};
             link_to(link.relative, link.destination);
             chain.push_back(link);
         }
@@ -237,6 +249,84 @@ TEST_F(VexalSessionTargets, AFileInADirectoryThatTakesNoNewFilesIsWrittenInPlace
     expect_empty_listing_state(state_file());
 }
 
+// Everything the descriptor's file holds now.
+std::string content_of(int fd) {
+    std::string content;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got <= 0)
+            return content;
+        content.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+}
+
+// The name of a state file written in place is made a link to another
+// file while the save waits for the window listing: the save still writes
+// the file it began with, and the other file keeps its content.
+TEST_F(VexalSessionTargets, AFileWrittenInPlaceStaysTheFileTheSaveBeganWith) {
+    write_state("previous session\n");
+    const std::string other = FWork.write_file("other", "another file's content\n");
+    const std::string state_path = FHome.path() + "/" + kStateLink;
+    std::optional<session_test::ReadOnlyDirectory> state_directory(FHome.path() + "/.vexal");
+    std::optional<std::vector<std::string>> launcher =
+        session_test::launcher_held_by_permissions(FHome.path() + "/.vexal");
+    if (!launcher)
+        GTEST_SKIP() << session_test::kPermissionsCannotHold;
+    int began_with = ::open(state_path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(began_with, 0);
+    hold_listing();
+    auto session = start_serving(environment(), *launcher);
+
+    auto shutdown = call_later("Shutdown");
+    ASSERT_TRUE(listing_held());
+    // The folder takes the link now, long after the save looked at it.
+    state_directory.reset();
+    std::filesystem::create_symlink(other, state_path + ".new");
+    std::filesystem::rename(state_path + ".new", state_path);
+    release_listing();
+
+    EXPECT_EQ(shutdown.get().outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(session->wait_exit(), 0) << session->stderr_text();
+    EXPECT_EQ(FWork.read_file("other"), "another file's content\n") << "the save followed the new link";
+    EXPECT_TRUE(still_links_to(kStateLink, other));
+    expect_empty_listing_state(content_of(began_with));
+    ::close(began_with);
+}
+
+// A configuration in a folder that takes no new files, on a disk too full
+// for it to grow: the rewrite is refused while the file is still whole.
+TEST_F(VexalSessionTargets, AFileWrittenInPlaceOnAFullDiskIsLeftWhole) {
+    if (std::optional<std::string> refusal = bench::private_tmpfs_refusal())
+        GTEST_SKIP() << *refusal;
+    std::filesystem::create_directories(FHome.path() + "/.config");
+    bench::PrivateTmpfs disk(FHome.path() + "/.config", 64 * 1024);
+    // A page of the disk, and lines beyond the first 4096 bytes.
+    std::string previous = kOldConfig + "\n[Notes]\n";
+    for (int entry = 1; previous.size() < 3500; ++entry)
+        previous += "note-" + std::to_string(entry) + "=a line of the file that must not be lost\n";
+    const std::string config = disk.path() + "/vexal-session.conf";
+    std::ofstream(config, std::ios::binary) << previous;
+    disk.fill("filler");
+    session_test::ReadOnlyDirectory closed(disk.path());
+    std::optional<std::vector<std::string>> held = session_test::launcher_held_by_permissions(disk.path());
+    if (!held)
+        GTEST_SKIP() << session_test::kPermissionsCannotHold;
+    std::vector<std::string> launcher = disk.launcher();
+    launcher.insert(launcher.end(), held->begin(), held->end());
+    auto session = start_serving(environment(), launcher);
+
+    EXPECT_EQ(call("SetConfig", {"Padding", std::string(2000, 'x')}).outcome, bench::CallOutcome::NoReply);
+    EXPECT_EQ(session->wait_exit(), 217);
+    std::ifstream kept(config, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), previous);
+    std::vector<std::string> report = session->stderr_lines();
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(report[1], "EInOutError: Cannot write \"" + FHome.path() + "/" + kConfigLink +
+                             "\": No space left on device");
+}
+
 }  // namespace
 
 namespace {
@@ -273,39 +363,105 @@ struct LongChainCase {
     const char* member;
     std::vector<std::string> arguments;
     int links;
+    bool through_linked_folder;
+    // What the call did with the file when the kernel refused its path.
+    const char* refused_to;
 };
 
-class VexalSessionLongChain : public testing::TestWithParam<LongChainCase>, protected TargetsFixture {};
+class VexalSessionLongChain : public testing::TestWithParam<LongChainCase>, protected TargetsFixture {
+protected:
+    // Where the chain ends: a real file holding `content`.
+    std::string real_file(const std::string& content) const {
+        std::string real = std::string("real/") + std::filesystem::path(GetParam().file).filename().string();
+        FHome.write_file(real, content);
+        return real;
+    }
 
+    std::vector<Link> chain_to(const std::string& real) const {
+        return link_chain(GetParam().file, GetParam().links, real, GetParam().through_linked_folder);
+    }
+
+    // Every link stays, and nothing was left beside them.
+    void expect_chain_kept(const std::vector<Link>& chain) const {
+        expect_links_kept(chain);
+        std::filesystem::path chain_folder = FHome.path() / std::filesystem::path(chain.back().relative).parent_path();
+        std::size_t in_chain_folder = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(chain_folder))
+            ++in_chain_folder;
+        EXPECT_EQ(in_chain_folder, static_cast<std::size_t>(GetParam().links - 1)) << "a file was left beside the links";
+    }
+
+    void expect_loop_report(const bench::Program& session, const std::string& what) const {
+        std::vector<std::string> report = session.stderr_lines();
+        ASSERT_GE(report.size(), 2u);
+        EXPECT_EQ(report[1], "EInOutError: Cannot " + what + " \"" + FHome.path() + "/" + GetParam().file +
+                                 "\": Too many levels of symbolic links");
+    }
+};
+
+// Made while the session manager serves: the call that would write the
+// file ends it before anything is written.
 TEST_P(VexalSessionLongChain, IsRefusedAsTheKernelRefusesItAndLeftAsItWas) {
     const LongChainCase& chain_case = GetParam();
-    const std::string real = std::string("real/") + std::filesystem::path(chain_case.file).filename().string();
     const std::string previous = "; kept as it was\n";
-    FHome.write_file(real, previous);
-    std::vector<Link> chain = link_chain(chain_case.file, chain_case.links, real);
-    const std::string shown = FHome.path() + "/" + chain_case.file;
-    ASSERT_TRUE(kernel_refuses_as_a_loop(shown));
+    const std::string real = real_file(previous);
     auto session = start_serving();
+    std::vector<Link> chain = chain_to(real);
+    ASSERT_TRUE(kernel_refuses_as_a_loop(FHome.path() + "/" + chain_case.file));
 
     EXPECT_EQ(call(chain_case.member, chain_case.arguments).outcome, bench::CallOutcome::NoReply);
     EXPECT_EQ(session->wait_exit(), 217);
     EXPECT_EQ(FHome.read_file(real), previous);
-    expect_links_kept(chain);
-    std::filesystem::path chain_folder = FHome.path() / std::filesystem::path(chain.back().relative).parent_path();
-    std::size_t in_chain_folder = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(chain_folder))
-        ++in_chain_folder;
-    EXPECT_EQ(in_chain_folder, static_cast<std::size_t>(chain_case.links - 1)) << "a file was left beside the links";
-    std::vector<std::string> report = session->stderr_lines();
-    ASSERT_GE(report.size(), 2u);
-    EXPECT_EQ(report[1], "EInOutError: Cannot write \"" + shown + "\": Too many levels of symbolic links");
+    expect_chain_kept(chain);
+    expect_loop_report(*session, chain_case.refused_to);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VexalSessionLongChain,
-    testing::Values(LongChainCase{"StateOneLinkTooMany", kStateLink, "Shutdown", {}, 41},
-                    LongChainCase{"State45Links", kStateLink, "Shutdown", {}, 45},
-                    LongChainCase{"Config45Links", kConfigLink, "SetConfig", {"WindowManager", "openbox"}, 45}),
+    testing::Values(
+        LongChainCase{"StateOneLinkTooMany", kStateLink, "Shutdown", {}, 41, false, "write"},
+        LongChainCase{"State45Links", kStateLink, "Shutdown", {}, 45, false, "write"},
+        LongChainCase{"Config45Links", kConfigLink, "SetConfig", {"WindowManager", "openbox"}, 45, false, "read"},
+        LongChainCase{"StateThroughALinkedFolder", kStateLink, "Shutdown", {}, 21, true, "write"},
+        LongChainCase{"ConfigThroughALinkedFolder", kConfigLink, "SetConfig", {"Foo", "bar"}, 21, true, "read"}),
+    session_test::CaseName());
+
+// Present at start: the file error ends the session manager before the
+// configuration is used (before the bus is joined) or before the saved
+// state is (before any program starts).
+class VexalSessionLongChainAtStart : public VexalSessionLongChain {};
+
+TEST_P(VexalSessionLongChainAtStart, EndsWithTheFileErrorBeforeAnythingStarts) {
+    const LongChainCase& chain_case = GetParam();
+    const bool config_chain = std::string(chain_case.file) == kConfigLink;
+    const std::string startup = "[Session]\nWindowManager=vexal\n\n[Startup]\na=starter\n";
+    const std::string previous = config_chain ? startup : "0x01 0 host one\n";
+    if (!config_chain)
+        write_config(startup);
+    add_startup_program("starter");
+    const std::string real = real_file(previous);
+    std::vector<Link> chain = chain_to(real);
+    ASSERT_TRUE(kernel_refuses_as_a_loop(FHome.path() + "/" + chain_case.file));
+    // Replaceable: a request for the name takes it from the holder for good.
+    bench::BusConnection holder(FBus);
+    ASSERT_TRUE(holder.request_name(session_test::kService, true));
+    auto session = start();
+
+    EXPECT_EQ(session->wait_exit(), 217);
+    expect_loop_report(*session, "read");
+    EXPECT_EQ(session->stdout_lines(), std::vector<std::string>{}) << "the state was shown or a program ran";
+    EXPECT_EQ(holder.has_owner(session_test::kService), config_chain) << "the bus was joined or not";
+    EXPECT_FALSE(FWork.exists("started-starter")) << "a startup program was started";
+    EXPECT_EQ(wmctrl_calls(), std::vector<std::string>{});
+    EXPECT_EQ(FHome.read_file(real), previous);
+    expect_chain_kept(chain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VexalSessionLongChainAtStart,
+    testing::Values(LongChainCase{"ConfigOneLinkTooMany", kConfigLink, "", {}, 41, false, "read"},
+                    LongChainCase{"ConfigThroughALinkedFolder", kConfigLink, "", {}, 21, true, "read"},
+                    LongChainCase{"StateThroughALinkedFolder", kStateLink, "", {}, 21, true, "read"}),
     session_test::CaseName());
 
 }  // namespace

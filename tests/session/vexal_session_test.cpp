@@ -197,6 +197,17 @@ TEST_F(VexalSession, SetConfigRewritesTheFileAtOnce) {
     EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "; head\n[Startup]\na=xterm\n");
 }
 
+// A call of a megabyte comes in within one turn of the loop, not 2 KiB a
+// turn (some 25 s); the limit is generous, the time it takes is a small
+// part of a second.
+TEST_F(VexalSession, AnswersALargeSetConfigAtOnceAndWritesIt) {
+    auto session = start_serving();
+    const std::string value(1024 * 1024, 'v');
+
+    EXPECT_EQ(call("SetConfig", {"Large", value}, 10s).outcome, bench::CallOutcome::Return);
+    EXPECT_EQ(FHome.read_file(".config/vexal-session.conf"), "[Session]\nLarge=" + value + "\n");
+}
+
 TEST_F(VexalSession, RefusesSettingsThatAreNotOneKeyAndOneValue) {
     const std::string original = "; mine\n\n[Session]\n  WindowManager = vexal  \n";
     write_config(original);

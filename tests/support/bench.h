@@ -17,6 +17,7 @@
 
 #include "environment.h"
 #include "pid_namespace.h"
+#include "private_tmpfs.h"
 #include "program.h"
 #include "reference_drawing.h"
 #include "session_bus.h"

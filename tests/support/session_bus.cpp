@@ -87,10 +87,11 @@ BusConnection::~BusConnection() {
     dbus_connection_unref(FConnection);
 }
 
-bool BusConnection::request_name(const std::string& name) {
+bool BusConnection::request_name(const std::string& name, bool replaceable) {
     DBusError error;
     dbus_error_init(&error);
-    int result = dbus_bus_request_name(FConnection, name.c_str(), DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
+    unsigned int flags = DBUS_NAME_FLAG_DO_NOT_QUEUE | (replaceable ? DBUS_NAME_FLAG_ALLOW_REPLACEMENT : 0);
+    int result = dbus_bus_request_name(FConnection, name.c_str(), flags, &error);
     dbus_error_free(&error);
     return result == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
 }

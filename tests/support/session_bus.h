@@ -46,8 +46,11 @@ public:
     BusConnection& operator=(const BusConnection&) = delete;
 
     DBusConnection* get() const { return FConnection; }
-    // True when this connection became the name's owner.
-    bool request_name(const std::string& name);
+    // True when this connection became the name's owner. It never waits
+    // in the name's queue: once it is not the owner, it stays without.
+    // A `replaceable` name goes to another connection that asks to replace
+    // its owner, so that the test sees whether one ever asked.
+    bool request_name(const std::string& name, bool replaceable = false);
     bool has_owner(const std::string& name);
     std::string unique_name() const;
 

@@ -70,3 +70,23 @@ TEST(BusBench, ProgramsFindTheBusThroughTheirEnvironment) {
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
     EXPECT_NE(listed.out.find("org.freedesktop.DBus"), std::string::npos);
 }
+
+// A replaceable name tells the test whether anyone asked to replace it:
+// the first owner is dropped for good, not queued behind the second.
+TEST(BusBench, AReplaceableNameGoesForGoodToWhoeverAsksToReplaceIt) {
+    bench::SessionBus bus;
+    const std::string name = "org.vexal.BenchReplaceable";
+    auto first = std::make_unique<bench::BusConnection>(bus);
+    ASSERT_TRUE(first->request_name(name, true));
+    bench::BusConnection kept(bus);
+    EXPECT_FALSE(kept.request_name(name)) << "a plain request took the name";
+    {
+        bench::BusConnection second(bus);
+        DBusError error;
+        dbus_error_init(&error);
+        EXPECT_EQ(dbus_bus_request_name(second.get(), name.c_str(), DBUS_NAME_FLAG_REPLACE_EXISTING, &error),
+                  DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
+        dbus_error_free(&error);
+    }
+    EXPECT_FALSE(bus.wait_for_name(name, 200ms)) << "the first owner got the name back";
+}
