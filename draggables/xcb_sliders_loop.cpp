@@ -140,9 +140,8 @@ void note_shown_at(const xcb_generic_event_t& event) {
     const std::optional<x_placement> placement = placement_from_server(event);
     if (!placement)
         return;
-    for (int32_t i = 0; i < button_heap_counter; ++i)
-        if (button_heap[i].id == placement->window)
-            button_heap[i].shown_at = {placement->x, placement->y};
+    if (const int32_t i = slot_of(placement->window); i >= 0)
+        button_heap[i].shown_at = {placement->x, placement->y};
 }
 
 // The main window's size is taken from any ConfigureNotify, also one a
